@@ -1,0 +1,133 @@
+#include "store/Connection.h"
+
+#include <atomic>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "store/ConnectionString.h"
+#include "store/StoreError.h"
+
+namespace store {
+namespace {
+
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("wordloft-%1").arg(counter.fetch_add(1));
+}
+
+// Connection strings name files with Windows separators; either separator is
+// accepted here.
+QString localPath(QString path) {
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(path);
+}
+
+[[noreturn]] void fail(const QString& file, const QString& problem) {
+    throw StoreError(QStringLiteral("Cannot open the word database \"%1\": %2").arg(QDir::toNativeSeparators(file), problem));
+}
+
+void requireRegularFile(const QString& path, const QString& what) {
+    const QFileInfo info(path);
+    if (!info.exists()) fail(path, what + QStringLiteral(" does not exist."));
+    if (info.isDir()) fail(path, what + QStringLiteral(" is a folder, not a file."));
+    if (!info.isFile()) fail(path, what + QStringLiteral(" is not a regular file."));
+    if (!info.isReadable()) fail(path, what + QStringLiteral(" cannot be read (permission denied)."));
+}
+
+const char* const kColumns[] = {"ID", "word", "meaning", "sentence", "DifficultyLevel"};
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() { Close(); }
+
+void Connection::Open(const QString& connectionString, const QString& userId, const QString& password,
+                      int options) {
+    // SQLite has no logins; the credentials are accepted as every caller
+    // passes them and are deliberately not kept.
+    Q_UNUSED(userId);
+    Q_UNUSED(password);
+    Q_UNUSED(options);
+    Close();
+
+    const auto pairs = ParseConnectionString(connectionString);
+    const QString dbq = pairs.value(QStringLiteral("DBQ"));
+    if (dbq.isEmpty()) throw StoreError(QStringLiteral("The connection string names no database (DBQ)."));
+    const QString defaultDir = localPath(pairs.value(QStringLiteral("DEFAULTDIR")));
+    const QString dbqPath = localPath(dbq);
+    const QString dbPath = QDir::isAbsolutePath(dbqPath) || defaultDir.isEmpty()
+                               ? dbqPath
+                               : QDir::cleanPath(defaultDir + QLatin1Char('/') + dbqPath);
+
+    const QString dsn = pairs.value(QStringLiteral("FILEDSN"));
+    if (dsn.isEmpty()) throw StoreError(QStringLiteral("The connection string names no data source file (FILEDSN)."));
+    const QString dsnPath = localPath(dsn);
+    requireRegularFile(dsnPath, QStringLiteral("the data source file"));
+    requireRegularFile(dbPath, QStringLiteral("the database file"));
+
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(name);
+            fail(dbPath, QStringLiteral("the SQLite driver of Qt SQL is not installed (package libqt6sql6-sqlite)."));
+        }
+        db.setDatabaseName(dbPath);
+        // Read-only: the word database is never written, not even a journal.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        QString problem;
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("select * from dictionary limit 0"))) {
+                const QString err = probe.lastError().text();
+                if (err.contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+                    problem = QStringLiteral("it has no table \"dictionary\".");
+                else if (err.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+                    problem = QStringLiteral("it is not a SQLite database.");
+                else
+                    problem = QStringLiteral("it cannot be read (%1).").arg(err);
+            } else {
+                const QSqlRecord record = probe.record();
+                for (const char* column : kColumns) {
+                    if (record.indexOf(QLatin1String(column)) < 0) {
+                        problem = QStringLiteral("the table \"dictionary\" has no column \"%1\".").arg(QLatin1String(column));
+                        break;
+                    }
+                }
+            }
+        }
+        if (!problem.isEmpty()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            fail(dbPath, problem);
+        }
+    }
+    name_ = name;
+    path_ = dbPath;
+    open_ = true;
+}
+
+void Connection::Close() {
+    if (!open_) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+    path_.clear();
+    open_ = false;
+}
+
+int Connection::State() const { return open_ ? 1 : 0; }
+
+}  // namespace store

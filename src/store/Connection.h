@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// A read-only connection to the word database. The database file is found
+// through the connection string (DBQ relative to DefaultDir); the data source
+// file named by FILEDSN must exist beside it.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the database read-only and checks that it holds the table
+    // `dictionary` with its five columns. Throws StoreError naming the file
+    // and the problem. The user id and the password are accepted and passed
+    // on; SQLite itself has no logins. `options` is accepted for callers
+    // that pass it and has no effect.
+    void Open(const QString& connectionString, const QString& userId,
+              const QString& password, int options = -1);
+    void Close();
+    int State() const;  // 0 closed, 1 open
+
+    // The full path of the open database file (empty while closed).
+    const QString& databasePath() const { return path_; }
+    // The Qt SQL connection name while open; used by Recordset.
+    const QString& sqlName() const { return name_; }
+
+private:
+    QString name_;
+    QString path_;
+    bool open_ = false;
+};
+
+}  // namespace store

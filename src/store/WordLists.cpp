@@ -1,0 +1,35 @@
+#include "store/WordLists.h"
+
+namespace store {
+
+IdRange WordListRange(int k) {
+    // The selector computes in 16-bit integers; keep that arithmetic so that
+    // every index gives the range the original selector gives.
+    const auto index = static_cast<qint16>(k);
+    auto firstID = static_cast<qint16>(40 * index + 1);
+    auto lastID = static_cast<qint16>(firstID + 39);
+    if (index == 70) {
+        firstID = 2801;
+        lastID = 2854;
+    }
+    return {firstID, lastID};
+}
+
+QString WordListName(int k) { return QStringLiteral("WordList%1").arg(k + 1); }
+
+Query ListQuery(const QString& levelText, qint16 firstID, qint16 lastID) {
+    const QString range = QStringLiteral("ID between %1 and %2").arg(firstID).arg(lastID);
+    if (levelText == QLatin1String(kAllLevels))
+        return {QStringLiteral("select * from dictionary where ") + range, {}};
+    // The level text comes from an editable selector: it is bound, never
+    // spliced into the SQL, so no text can change what the query does.
+    return {QStringLiteral("select * from dictionary where DifficultyLevel = ? and ") + range, {levelText}};
+}
+
+Query WordSearchQuery(const QString& text) {
+    return {QStringLiteral("select * from dictionary where word = ? order by ID"), {text}};
+}
+
+Query WholeTableQuery() { return {QStringLiteral("select * from dictionary order by ID"), {}}; }
+
+}  // namespace store

@@ -1,0 +1,55 @@
+#pragma once
+
+// Shared helpers for the design data of the program's windows. Every window
+// keeps its places and sizes in twips, as it was designed, and converts them
+// here: 15 twips to one logical pixel. Qt scales logical pixels for high-DPI
+// screens, so nothing else needs to know about the screen.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QtMath>
+
+namespace design {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr int px(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel; }
+
+inline QRect rect(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+// Windows system colours by index, as the classic desktop scheme draws them.
+inline QColor systemColour(int index) {
+    switch (index) {
+    case 8: return {0, 0, 0};         // window text
+    case 11: return {212, 208, 200};  // inactive border
+    case 12: return {171, 171, 171};  // application workspace
+    case 18: return {0, 0, 0};        // button text
+    default: return {0, 0, 0};
+    }
+}
+
+// The designed typefaces and the free, metric-compatible faces that stand in
+// for them on Linux (fonts-liberation2, fonts-dejavu-core).
+inline QString fontFamily(const QString& designed) {
+    if (designed == QLatin1String("Times New Roman")) return QStringLiteral("Liberation Serif");
+    if (designed == QLatin1String("Arial")) return QStringLiteral("Liberation Sans");
+    return QStringLiteral("DejaVu Sans");  // Verdana, MS Sans Serif, System
+}
+
+// Point sizes are as designed for a 96 dpi screen; the font gets the matching
+// pixel size so that text and the twips-based geometry scale together.
+inline int fontPixels(double points) { return qRound(points * 96.0 / 72.0); }
+
+inline QFont font(const QString& designed, double points, bool bold = false) {
+    QFont f(fontFamily(designed));
+    f.setPixelSize(fontPixels(points));
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+}  // namespace design
