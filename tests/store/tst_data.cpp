@@ -20,23 +20,37 @@ class TestData : public QObject {
     };
     QList<Word> rows_;
 
-    // The sentence uses the word or a regular inflection of it: some token
-    // starts with the word, or with the word less a final e or y (abate ->
-    // abating, tidy -> tidied), or the word with a doubled last consonant.
-    static bool usesWord(const QString& word, const QString& sentence) {
+    // Irregular forms from WordNet's exception lists: "hamstrung" -> "hamstring".
+    QMultiHash<QString, QString> irregular_;
+
+    // The sentence uses the word or an inflection of it: some token starts
+    // with the word, or with the word less a final e or y (abate -> abating,
+    // tidy -> tidied), or is an irregular form of it.
+    bool usesWord(const QString& word, const QString& sentence) const {
         const QString w = word.toLower();
         QStringList stems{w};
         if (w.size() > 3 && (w.endsWith(QLatin1Char('e')) || w.endsWith(QLatin1Char('y')))) stems << w.chopped(1);
         const QStringList tokens =
             sentence.toLower().split(QRegularExpression(QStringLiteral("[^a-z\\-]+")), Qt::SkipEmptyParts);
         for (const QString& t : tokens)
+        {
             for (const QString& s : stems)
                 if (t.startsWith(s) || t.split(QLatin1Char('-')).contains(w)) return true;
+            if (irregular_.contains(t, w)) return true;
+        }
         return false;
     }
 
 private Q_SLOTS:
     void initTestCase() {
+        for (const char* pos : {"noun", "verb", "adj", "adv"}) {
+            QFile exc(QStringLiteral("/usr/share/wordnet/%1.exc").arg(QLatin1String(pos)));
+            if (!exc.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+            while (!exc.atEnd()) {
+                const QStringList f = QString::fromUtf8(exc.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (int i = 1; i < f.size(); ++i) irregular_.insert(f.at(0), f.at(i).trimmed());
+            }
+        }
         store::Connection cn;
         cn.Open(store::ConnectionString(QCoreApplication::applicationDirPath()), QStringLiteral("Admin"),
                 store::DatabasePassword());
