@@ -15,7 +15,7 @@ packages=(
   # tool chain
   cmake ninja-build g++ pkg-config python3
   # Qt 6 Widgets and its SQLite driver, and the X11 platform plugin
-  qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins libgl-dev
   # speech: the espeak-ng engine with its voice data, ALSA for playback
   libespeak-ng-dev espeak-ng-data libasound2-dev libasound2-plugins
   # the faces that stand in for the designed fonts

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
 #include <QVariant>
 
@@ -46,9 +47,16 @@ private:
     void requireOpen(const char* operation) const;
     void requireRows(const char* operation) const;
 
+    // One field of one row: a slice of text_, or Null.
+    struct Cell {
+        qint32 offset;
+        qint32 length;  // -1 for Null
+    };
+
     bool open_ = false;
     QStringList columns_;
-    std::vector<Value> cells_;  // row-major, columns_.size() per row
+    QByteArray text_;          // every field's UTF-8 text, back to back
+    std::vector<Cell> cells_;  // row-major, columns_.size() per row
     qint32 rows_ = 0;
     qint32 pos_ = -1;  // -1 before the start (BOF), rows_ past the end (EOF)
 };

@@ -1,0 +1,104 @@
+// Word store benchmarks: opening the connection, the word-list query, the
+// whole-table walk of the search, and exact-match search on a dictionary
+// about eight times the size of the shipped one.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "store/Connection.h"
+#include "store/ConnectionString.h"
+#include "store/Recordset.h"
+#include "store/WordLists.h"
+
+namespace {
+
+QString shippedFolder() { return QCoreApplication::applicationDirPath(); }
+
+void open(store::Connection& cn, const QString& folder) {
+    cn.Open(store::ConnectionString(folder), QStringLiteral("Admin"), store::DatabasePassword());
+}
+
+void BM_OpenConnection(benchmark::State& state) {
+    for (auto _ : state) {
+        store::Connection cn;
+        open(cn, shippedFolder());
+        cn.Close();
+    }
+}
+BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMicrosecond);
+
+void BM_RunQuery(benchmark::State& state) {
+    store::Connection cn;
+    open(cn, shippedFolder());
+    const auto q = store::ListQuery(QStringLiteral("Easy"), 81, 120);
+    store::Recordset rs;
+    for (auto _ : state) {
+        rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+        rs.MoveFirst();
+        benchmark::DoNotOptimize(rs.Fields(QStringLiteral("word")));
+        rs.Close();
+    }
+}
+BENCHMARK(BM_RunQuery)->Unit(benchmark::kMicrosecond);
+
+// The search as a walk: every row of the table compared with the text.
+int walk(const store::Connection& cn, const QString& text) {
+    store::Recordset rs;
+    rs.Open(QStringLiteral("select * from dictionary"), cn);
+    int found = 0;
+    rs.MoveFirst();
+    while (!rs.Eof()) {
+        if (rs.Fields(QStringLiteral("word")) == text) ++found;
+        rs.MoveNext();
+    }
+    rs.Close();
+    return found;
+}
+
+int indexed(const store::Connection& cn, const QString& text) {
+    const auto q = store::WordSearchQuery(text);
+    store::Recordset rs;
+    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+    const int found = rs.RecordCount();
+    rs.Close();
+    return found;
+}
+
+void BM_WholeTableWalk(benchmark::State& state) {
+    store::Connection cn;
+    open(cn, shippedFolder());
+    for (auto _ : state) benchmark::DoNotOptimize(walk(cn, QStringLiteral("ubiquitous")));
+}
+BENCHMARK(BM_WholeTableWalk)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexedSearch(benchmark::State& state) {
+    store::Connection cn;
+    open(cn, shippedFolder());
+    for (auto _ : state) benchmark::DoNotOptimize(indexed(cn, QStringLiteral("ubiquitous")));
+}
+BENCHMARK(BM_IndexedSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_ExtendedWalk(benchmark::State& state) {
+    store::Connection cn;
+    open(cn, QStringLiteral(WORDLOFT_EXTENDED_DIR));
+    for (auto _ : state) benchmark::DoNotOptimize(walk(cn, QStringLiteral("abate")));
+}
+BENCHMARK(BM_ExtendedWalk)->Unit(benchmark::kMicrosecond);
+
+void BM_ExtendedIndexedSearch(benchmark::State& state) {
+    store::Connection cn;
+    open(cn, QStringLiteral(WORDLOFT_EXTENDED_DIR));
+    for (auto _ : state) benchmark::DoNotOptimize(indexed(cn, QStringLiteral("abate")));
+}
+BENCHMARK(BM_ExtendedIndexedSearch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
