@@ -22,15 +22,26 @@ public:
     virtual void Speed(qint32 wordsPerMinute) = 0;
     virtual void SpeechEnabled(qint32 value) = 0;
 
+    // True from a heard Speak until its sound has played out or been cut
+    // off. Never blocks; the caller's thread only reads a flag.
+    virtual bool IsSpeaking() const { return false; }
+
 Q_SIGNALS:
     // Emitted at most once per instance, from the thread that owns it, when
     // no sound can be produced (no engine, no data, no audio device). The
-    // program stays usable and silent.
+    // program stays usable and silent. The signal is always queued, so a
+    // connection made right after creation still receives it.
     void unavailable(const QString& reason);
 };
 
 // Speaks through espeak-ng when it and an audio device can be opened; falls
-// back to silence (and reports `unavailable`) otherwise.
+// back to silence (and reports `unavailable`) otherwise. Returns at once: the
+// engine and the device are opened on the instance's own thread. The ALSA
+// device is "default" unless the environment variable TARNWICK_ALSA_DEVICE
+// names another one.
 std::unique_ptr<Speech> CreateSpeech(QObject* parent = nullptr);
+
+// Accepts every operation and never makes a sound or reports anything.
+std::unique_ptr<Speech> CreateSilentSpeech(QObject* parent = nullptr);
 
 }  // namespace speech
