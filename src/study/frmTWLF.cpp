@@ -1,0 +1,715 @@
+#include "study/frmTWLF.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include "store/ConnectionString.h"
+#include "store/StoreError.h"
+#include "store/WordLists.h"
+#include "study/Design.h"
+#include "study/Fatal.h"
+#include "study/SpeechNotice.h"
+#include "study/frmTWLFDesign.h"
+
+namespace study {
+namespace {
+
+namespace D = design_frmTWLF;
+
+const QString kMessageTitle = QStringLiteral("Tarnwick Wordloft");
+
+// One step of a handler that passes over failures: the step is skipped and
+// the handler goes on with the next one.
+template <class F>
+void skip(F&& step) {
+    try {
+        std::forward<F>(step)();
+    } catch (const std::exception&) {
+    }
+}
+
+// A test in such a handler: a value that cannot be read counts as true, so
+// the steps that depend on it run.
+template <class F>
+bool holds(F&& test) {
+    try {
+        return std::forward<F>(test)();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+QColor colourOf(const D::Colour& c) {
+    return c.system >= 0 ? design::systemColour(c.system) : QColor(c.r, c.g, c.b);
+}
+
+void setColour(QWidget* w, QPalette::ColorRole role, const D::Colour& c) {
+    if (c.none()) return;
+    QPalette pal = w->palette();
+    pal.setColor(role, colourOf(c));
+    w->setPalette(pal);
+}
+
+// Shows `text` in an editable selector the way the designed selector does
+// when its text is written: an entry with exactly that text becomes the
+// chosen one, any other text stands alone with no entry chosen. No choice
+// event is raised.
+void writeSelectorText(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(index);
+    if (index < 0) combo->setEditText(text);
+}
+
+// Enabling a timer that already runs keeps its running wait.
+void enable(QTimer* timer) {
+    if (!timer->isActive()) timer->start();
+}
+
+}  // namespace
+
+frmTWLF::frmTWLF(std::unique_ptr<speech::Speech> speech, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      cnWords(std::make_unique<store::Connection>()),
+      rsWords(std::make_unique<store::Recordset>()),
+      DirectSS1(std::move(speech)),
+      dataFolder_(QCoreApplication::applicationDirPath()) {
+    if (!DirectSS1) throw std::invalid_argument("frmTWLF needs a speech control");
+    messageBox_ = [this](QMessageBox::Icon icon, const QString& title, const QString& text,
+                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+        QMessageBox box(icon, title, text, buttons, this);
+        box.setDefaultButton(defaultButton);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
+    buildControls();
+    connectHandlers();
+}
+
+frmTWLF::~frmTWLF() {
+    // The base class hides the window on its way out, which moves the focus;
+    // no handler may run on a half-destroyed window.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    QObject::disconnect(DirectSS1.get(), nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QComboBox* combo : {cmbDifficultyLevel, cmbWL, cmbOM, cmbInterval, cmbDictation})
+        combo->lineEdit()->removeEventFilter(this);
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void frmTWLF::setDataFolder(const QString& folder) { dataFolder_ = folder; }
+
+void frmTWLF::setBackdropHooks(std::function<void()> show, std::function<void()> unload) {
+    showBackdrop_ = std::move(show);
+    unloadBackdrop_ = std::move(unload);
+}
+
+void frmTWLF::setAboutHook(std::function<void()> showAbout) { showAbout_ = std::move(showAbout); }
+
+void frmTWLF::setMessageBoxHook(MessageBoxHook hook) {
+    if (hook) messageBox_ = std::move(hook);
+}
+
+// ---------------------------------------------------------------------------
+// Building the window from its design table
+
+void frmTWLF::buildControls() {
+    setObjectName(QStringLiteral("frmTWLF"));
+    setWindowTitle(QString::fromLatin1(D::kTitle));
+    setFont(design::font(QString::fromLatin1(D::kFontFace), D::kFontPoints));
+    setColour(this, QPalette::Window, D::kBackground);
+    setAutoFillBackground(true);
+    setFixedSize(design::px(D::kClientWidth), design::px(D::kClientHeight));
+    setSizeGripEnabled(false);
+
+    // The controls are drawn in the colours of their design, not in the
+    // desktop theme's, so they all get one style that honours the palette.
+    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (style) style->setParent(this);
+
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const D::Control& c : D::Controls()) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString text = QString::fromLatin1(c.text);
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case D::Kind::LineEdit: {
+            auto* edit = new QLineEdit(this);
+            edit->setReadOnly(c.flags & D::ReadOnly);
+            if (c.flags & D::Centred) edit->setAlignment(Qt::AlignCenter);
+            edit->setText(text);
+            setColour(edit, QPalette::Text, c.fore);
+            setColour(edit, QPalette::Base, c.back);
+            w = edit;
+            break;
+        }
+        case D::Kind::MultiLine: {
+            auto* box = new QPlainTextEdit(this);
+            box->setReadOnly(c.flags & D::ReadOnly);
+            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setTabChangesFocus(true);
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->setPlainText(text);
+            setColour(box, QPalette::Text, c.fore);
+            setColour(box, QPalette::Base, c.back);
+            w = box;
+            break;
+        }
+        case D::Kind::Label:
+        case D::Kind::AutoLabel:
+        case D::Kind::RightLabel: {
+            auto* label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(c.kind == D::Kind::RightLabel ? Qt::AlignRight | Qt::AlignVCenter
+                                                              : Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(c.flags & D::Wrap);
+            setColour(label, QPalette::WindowText, c.fore);
+            w = label;
+            break;
+        }
+        case D::Kind::Button: {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(true);
+            button->setDefault(c.flags & D::DefaultButton);
+            setColour(button, QPalette::Button, c.back);
+            w = button;
+            break;
+        }
+        case D::Kind::Combo: {
+            auto* combo = new QComboBox(this);
+            combo->setEditable(true);
+            // The learner may type into the field, but typing neither adds an
+            // entry nor completes one: only a choice from the list chooses.
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);
+            // Nor does finishing an edit: the toolkit would otherwise choose
+            // an entry matching the typed text when the field loses the focus.
+            QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+            for (const D::Item& item : c.items) combo->addItem(QString::fromLatin1(item.text), item.data);
+            combo->setCurrentIndex(-1);
+            combo->setEditText(text);
+            combo->setEnabled(!(c.flags & D::Disabled));
+            setColour(combo, QPalette::Base, c.back);
+            setColour(combo, QPalette::Button, c.back);
+            combo->lineEdit()->installEventFilter(this);
+            // The field takes the focus; screen readers name it by its
+            // caption (a label relation as well, through the buddy).
+            if (c.accessibleName) combo->lineEdit()->setAccessibleName(QString::fromLatin1(c.accessibleName));
+            w = combo;
+            break;
+        }
+        case D::Kind::Line: {
+            auto* line = new QFrame(this);
+            line->setFrameShape(QFrame::NoFrame);
+            line->setAutoFillBackground(true);
+            setColour(line, QPalette::Window, c.fore);
+            w = line;
+            break;
+        }
+        }
+        w->setObjectName(name);
+        if (style && c.kind != D::Kind::Line) w->setStyle(style);
+        if (c.face) w->setFont(design::font(QString::fromLatin1(c.face), c.points, c.bold));
+        if (c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
+        if (c.accessibleName) w->setAccessibleName(QString::fromLatin1(c.accessibleName));
+
+        if (c.kind == D::Kind::Line) {
+            w->setGeometry(design::px(c.left), design::px(c.top), std::max(1, design::px(c.width)),
+                           std::max(1, design::px(c.height)));
+        } else if (c.kind == D::Kind::RightLabel) {
+            // Sized to its text; the captions of the selectors share one
+            // right edge whatever the width of the substitute font.
+            const int right = design::px(D::kSelectorLabelRight);
+            const int width = static_cast<QLabel*>(w)->sizeHint().width();
+            w->setGeometry(right - width, design::px(c.top), width, design::px(c.height));
+        } else {
+            w->setGeometry(design::rect(c.left, c.top, c.width, c.height));
+        }
+
+        if (c.tabIndex >= 0 && c.kind != D::Kind::Label && c.kind != D::Kind::AutoLabel &&
+            c.kind != D::Kind::RightLabel && c.kind != D::Kind::Line)
+            tabOrder.emplace_back(c.tabIndex, w);
+    }
+
+    auto child = [this](const char* name) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (!w) throw std::logic_error(std::string("frmTWLF design lacks ") + name);
+        return w;
+    };
+    Text1 = static_cast<QLineEdit*>(child("Text1"));
+    Text2 = static_cast<QPlainTextEdit*>(child("Text2"));
+    Text3 = static_cast<QPlainTextEdit*>(child("Text3"));
+    Label9 = static_cast<QLabel*>(child("Label9"));
+    Command5 = static_cast<QPushButton*>(child("Command5"));
+    cmdPrevious = static_cast<QPushButton*>(child("cmdPrevious"));
+    cmdNext = static_cast<QPushButton*>(child("cmdNext"));
+    Command4 = static_cast<QPushButton*>(child("Command4"));
+    Command1 = static_cast<QPushButton*>(child("Command1"));
+    Line1 = static_cast<QFrame*>(child("Line1"));
+    Line3 = static_cast<QFrame*>(child("Line3"));
+    Label1 = static_cast<QLabel*>(child("Label1"));
+    cmbDifficultyLevel = static_cast<QComboBox*>(child("cmbDifficultyLevel"));
+    Label2 = static_cast<QLabel*>(child("Label2"));
+    cmbWL = static_cast<QComboBox*>(child("cmbWL"));
+    Label3 = static_cast<QLabel*>(child("Label3"));
+    cmbOM = static_cast<QComboBox*>(child("cmbOM"));
+    Label4 = static_cast<QLabel*>(child("Label4"));
+    cmbInterval = static_cast<QComboBox*>(child("cmbInterval"));
+    Label5 = static_cast<QLabel*>(child("Label5"));
+    cmbDictation = static_cast<QComboBox*>(child("cmbDictation"));
+    cmdSea = static_cast<QPushButton*>(child("cmdSea"));
+    txtSearch = static_cast<QLineEdit*>(child("txtSearch"));
+    Command2 = static_cast<QPushButton*>(child("Command2"));
+    Command3 = static_cast<QPushButton*>(child("Command3"));
+    Label6 = static_cast<QLabel*>(child("Label6"));
+    Label7 = static_cast<QLabel*>(child("Label7"));
+    Label8 = static_cast<QLabel*>(child("Label8"));
+
+    // Screen readers name each selector by the caption beside it.
+    const std::pair<QLabel*, QComboBox*> captions[] = {{Label1, cmbDifficultyLevel},
+                                                       {Label2, cmbWL},
+                                                       {Label3, cmbOM},
+                                                       {Label4, cmbInterval},
+                                                       {Label5, cmbDictation}};
+    for (const auto& [label, combo] : captions) label->setBuddy(combo);
+
+    std::sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    if (!tabOrder.empty()) tabOrder.front().second->setFocus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(50000);
+    Timer2->start();
+}
+
+void frmTWLF::connectHandlers() {
+    auto on = [this](auto* sender, auto signal, void (frmTWLF::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(cmdNext, &QPushButton::clicked, &frmTWLF::cmdNext_Click);
+    on(cmdPrevious, &QPushButton::clicked, &frmTWLF::cmdPrevious_Click);
+    on(Command5, &QPushButton::clicked, &frmTWLF::Command5_Click);
+    on(Command4, &QPushButton::clicked, &frmTWLF::Command4_Click);
+    on(Command1, &QPushButton::clicked, &frmTWLF::Command1_Click);
+    on(cmdSea, &QPushButton::clicked, &frmTWLF::cmdSea_Click);
+    on(Command2, &QPushButton::clicked, &frmTWLF::Command2_Click);
+    on(Command3, &QPushButton::clicked, &frmTWLF::Command3_Click);
+    on(Timer1, &QTimer::timeout, &frmTWLF::Timer1_Timer);
+    on(Timer2, &QTimer::timeout, &frmTWLF::Timer2_Timer);
+    // The choice event: an entry chosen with the mouse or with a key.
+    on(cmbWL, &QComboBox::activated, &frmTWLF::cmbWL_Click);
+    on(cmbDifficultyLevel, &QComboBox::activated, &frmTWLF::cmbDifficultyLevel_Click);
+    on(cmbOM, &QComboBox::activated, &frmTWLF::cmbOM_Click);
+    on(cmbInterval, &QComboBox::activated, &frmTWLF::cmbInterval_Click);
+    on(cmbDictation, &QComboBox::activated, &frmTWLF::cmbDictation_Click);
+
+    connect(DirectSS1.get(), &speech::Speech::unavailable, this,
+            [](const QString& reason) { NotifySpeechUnavailable(reason); });
+
+    // The desktop session ending is one more request to close the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (unloaded_ || !manager.allowsInteraction()) return;
+        if (!close()) manager.cancel();
+        manager.release();
+    });
+}
+
+bool frmTWLF::eventFilter(QObject* watched, QEvent* event) {
+    // The key event of a selector runs before the key reaches it, so that the
+    // handler applies what the selector showed before the key. Tab only moves
+    // the focus on.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+            const auto code = static_cast<qint16>(key->key() & 0x7fff);
+            const auto shift = static_cast<qint16>((key->modifiers() >> 25) & 0x7);
+            const std::pair<QComboBox*, void (frmTWLF::*)(qint16, qint16)> handlers[] = {
+                {cmbWL, &frmTWLF::cmbWL_KeyDown},
+                {cmbDifficultyLevel, &frmTWLF::cmbDifficultyLevel_KeyDown},
+                {cmbOM, &frmTWLF::cmbOM_KeyDown},
+                {cmbInterval, &frmTWLF::cmbInterval_KeyDown},
+                {cmbDictation, &frmTWLF::cmbDictation_KeyDown}};
+            for (const auto& [combo, handler] : handlers) {
+                if (watched == combo->lineEdit()) {
+                    guarded([&] { (this->*handler)(code, shift); });
+                    break;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Loading, showing a word
+
+void frmTWLF::Form_Load() {
+    DirectSS1->Speed(150);
+    if (showBackdrop_) showBackdrop_();
+
+    // The list gets its entries, but none is chosen: the selector keeps
+    // showing its design text until the learner picks a list.
+    const QString shown = cmbWL->currentText();
+    for (int i = 1; i <= store::kWordListCount; ++i) cmbWL->addItem(store::WordListName(i - 1), 0);
+    cmbWL->setCurrentIndex(-1);
+    cmbWL->setEditText(shown);
+
+    firstID = 1;
+    lastID = 40;
+    optionsOpen = true;
+    OpenDefaultRecordset();
+    enable(Timer2);
+}
+
+void frmTWLF::OpenDefaultRecordset() {
+    cnWords = std::make_unique<store::Connection>();
+    rsWords = std::make_unique<store::Recordset>();
+    const QString password = store::DatabasePassword();
+    cnWords->Open(store::ConnectionString(dataFolder_), QString::fromLatin1(store::kUserId), password, -1);
+    RunQuery();
+    txtSearch->setText(QString());
+}
+
+void frmTWLF::RunQuery() {
+    if (rsWords->State() == 1) rsWords->Close();
+    const store::Query query = store::ListQuery(cmbDifficultyLevel->currentText(), firstID, lastID);
+    rsWords->Open(query.source, *cnWords, store::adOpenStatic, store::adLockReadOnly, -1, query.params);
+    recordPos = 1;
+    rsWords->MoveFirst();
+    textUpdate();
+}
+
+void frmTWLF::textUpdate() {
+    DirectSS1->StopSpeaking();
+    const QString position = QString::number(recordPos) + QStringLiteral(" to ") +
+                             QString::number(rsWords->RecordCount());
+    Label9->setText(position);
+    sizePositionLabel();
+
+    const store::Recordset::Value word = rsWords->Fields(QStringLiteral("word"));
+    if (!word) throw store::StoreError(QStringLiteral("The word of this row is empty."));
+    Text1->setText(*word);
+    Text2->setPlainText(rsWords->Fields(QStringLiteral("meaning")).value_or(QString()));
+    Text3->setPlainText(rsWords->Fields(QStringLiteral("sentence")).value_or(QString()));
+    DirectSS1->Speak(Text1->text() + QLatin1Char(',') + Text2->toPlainText());
+}
+
+void frmTWLF::textClean() {
+    Text1->setText(QString());
+    Text2->clear();
+    Text3->clear();
+}
+
+void frmTWLF::sizePositionLabel() {
+    // The label grows and shrinks with its text from its fixed left edge.
+    Label9->resize(Label9->sizeHint());
+}
+
+// ---------------------------------------------------------------------------
+// Stepping. A closed selection (after a search) is reopened first by every
+// step, so that no step acts on nothing.
+
+void frmTWLF::cmdNext_Click() {
+    skip([&] {
+        if (rsWords->State() == 0) OpenDefaultRecordset();
+    });
+    Label9->setVisible(true);
+    skip([&] { rsWords->MoveNext(); });
+    ++recordPos;
+    if (holds([&] { return rsWords->Eof(); })) {
+        skip([&] { rsWords->MovePrevious(); });
+        --recordPos;
+    }
+    skip([&] { textUpdate(); });
+}
+
+void frmTWLF::cmdPrevious_Click() {
+    skip([&] {
+        if (rsWords->State() == 0) OpenDefaultRecordset();
+    });
+    Label9->setVisible(true);
+    skip([&] { rsWords->MovePrevious(); });
+    --recordPos;
+    if (holds([&] { return rsWords->Bof(); })) {
+        skip([&] { rsWords->MoveNext(); });
+        ++recordPos;
+    }
+    skip([&] { textUpdate(); });
+}
+
+void frmTWLF::Command5_Click() {
+    skip([&] {
+        if (rsWords->State() == 0) OpenDefaultRecordset();
+    });
+    Label9->setVisible(true);
+    skip([&] { rsWords->MoveFirst(); });
+    recordPos = 1;
+    skip([&] { textUpdate(); });
+}
+
+void frmTWLF::Command4_Click() {
+    skip([&] {
+        if (rsWords->State() == 0) OpenDefaultRecordset();
+    });
+    Label9->setVisible(true);
+    skip([&] { rsWords->MoveLast(); });
+    skip([&] {
+        const qint32 count = rsWords->RecordCount();
+        if (count > 32767) throw std::overflow_error("the row count does not fit the position");
+        recordPos = static_cast<qint16>(count);
+    });
+    skip([&] { textUpdate(); });
+}
+
+void frmTWLF::Timer1_Timer() {
+    // While a message box or the About box of this window is open the tick
+    // waits for it to close; it is then performed once.
+    if (modalDepth_ > 0) {
+        tickDeferred_ = true;
+        return;
+    }
+    cmdNext_Click();
+}
+
+template <class F>
+void frmTWLF::modal(F&& f) {
+    struct Depth {
+        frmTWLF* w;
+        explicit Depth(frmTWLF* window) : w(window) { ++w->modalDepth_; }
+        ~Depth() {
+            if (--w->modalDepth_ == 0 && w->tickDeferred_) {
+                w->tickDeferred_ = false;
+                // After the handler that opened the box has finished.
+                QMetaObject::invokeMethod(
+                    w, [window = w] { guarded([window] { window->performDeferredTick(); }); }, Qt::QueuedConnection);
+            }
+        }
+    } depth(this);
+    std::forward<F>(f)();
+}
+
+void frmTWLF::performDeferredTick() {
+    if (!unloaded_) Timer1_Timer();
+}
+
+QMessageBox::StandardButton frmTWLF::ask(QMessageBox::Icon icon, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) {
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    modal([&] { answer = messageBox_(icon, kMessageTitle, text, buttons, defaultButton); });
+    return answer;
+}
+
+// ---------------------------------------------------------------------------
+// Selectors
+
+void frmTWLF::applyWordList() {
+    const store::IdRange range = store::WordListRange(cmbWL->currentIndex());
+    firstID = range.firstID;
+    lastID = range.lastID;
+    skip([&] { RunQuery(); });
+}
+
+void frmTWLF::applyScrollMode() {
+    if (cmbOM->currentText() == QLatin1String("Auto Scroll")) {
+        writeSelectorText(cmbInterval, QStringLiteral("Slow"));
+        enable(Timer1);
+        cmbInterval->setEnabled(true);
+    } else {
+        writeSelectorText(cmbInterval, QString());
+        Timer1->stop();
+        cmbInterval->setEnabled(false);
+    }
+}
+
+void frmTWLF::applyPace(int slowInterval) {
+    const QString pace = cmbInterval->currentText();
+    qint32 speed = 180;
+    int interval = 6500;
+    if (pace == QLatin1String("Slow")) {
+        speed = 150;
+        interval = slowInterval;
+    } else if (pace == QLatin1String("Medium")) {
+        speed = 170;
+        interval = 8000;
+    }
+    skip([&] { DirectSS1->Speed(speed); });
+    Timer1->setInterval(interval);
+}
+
+void frmTWLF::applyDictation() {
+    DirectSS1->SpeechEnabled(cmbDictation->currentText() == QLatin1String("Off") ? 0 : 65535);
+}
+
+void frmTWLF::cmbWL_Click() { applyWordList(); }
+void frmTWLF::cmbWL_KeyDown(qint16, qint16) { applyWordList(); }
+void frmTWLF::cmbDifficultyLevel_Click() { skip([&] { RunQuery(); }); }
+void frmTWLF::cmbDifficultyLevel_KeyDown(qint16, qint16) { skip([&] { RunQuery(); }); }
+void frmTWLF::cmbOM_Click() { applyScrollMode(); }
+void frmTWLF::cmbOM_KeyDown(qint16, qint16) { applyScrollMode(); }
+void frmTWLF::cmbInterval_Click() { applyPace(12000); }
+void frmTWLF::cmbInterval_KeyDown(qint16, qint16) { applyPace(10000); }
+void frmTWLF::cmbDictation_Click() { applyDictation(); }
+void frmTWLF::cmbDictation_KeyDown(qint16, qint16) { applyDictation(); }
+
+// ---------------------------------------------------------------------------
+// Options panel
+
+void frmTWLF::setOuterWidth(int twips) {
+    // Only the width changes; the window keeps its left edge and height.
+    setFixedWidth(design::px(twips - D::kFrameWidth));
+}
+
+void frmTWLF::showAgain() {
+    show();
+    // While a box of this window is open it keeps the focus.
+    if (modalDepth_ == 0) {
+        raise();
+        activateWindow();
+    }
+}
+
+void frmTWLF::Command1_Click() {
+    if (optionsOpen) {
+        optionsOpen = false;
+        setOuterWidth(D::kFoldedOuterWidth);
+        Command1->setText(QStringLiteral(">>"));
+        Timer2->stop();
+    } else {
+        optionsOpen = true;
+        setOuterWidth(D::kFullOuterWidth);
+        Command1->setText(QStringLiteral("<<"));
+        enable(Timer2);
+    }
+    showAgain();
+}
+
+void frmTWLF::Timer2_Timer() {
+    if (!optionsOpen) return;
+    optionsOpen = false;
+    setOuterWidth(D::kFoldedOuterWidth);
+    Command1->setText(QStringLiteral(">>"));
+    showAgain();
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+void frmTWLF::cmdSea_Click() {
+    Label9->hide();
+    if (rsWords->State() == 1) rsWords->Close();
+    // The rows whose word is exactly the search text, in table order: the
+    // same rows, in the same order, that a walk over the whole table meets.
+    const QString text = txtSearch->text();
+    const store::Query query = store::WordSearchQuery(text);
+    rsWords->Open(query.source, *cnWords, store::adOpenStatic, store::adLockReadOnly, -1, query.params);
+    bool found = false;
+    if (rsWords->RecordCount() > 0) rsWords->MoveFirst();
+    while (!rsWords->Eof()) {
+        const store::Recordset::Value word = rsWords->Fields(QStringLiteral("word"));
+        if (word && *word == txtSearch->text()) {
+            textUpdate();
+            found = true;
+        }
+        rsWords->MoveNext();
+    }
+    if (!found) {
+        textClean();
+        ask(QMessageBox::Critical,
+            QStringLiteral("Sorry '") + txtSearch->text() + QStringLiteral("' is not found in Tarnwick Wordloft"),
+            QMessageBox::Ok, QMessageBox::Ok);
+    }
+    rsWords->Close();
+    repaint();
+}
+
+// ---------------------------------------------------------------------------
+// About and leaving
+
+void frmTWLF::Command2_Click() {
+    modal([&] {
+        if (showAbout_) showAbout_();
+    });
+}
+
+void frmTWLF::Command3_Click() { close(); }
+
+void frmTWLF::reject() { Command3_Click(); }
+
+void frmTWLF::setVisible(bool visible) {
+    // On showing, the dialog hands the focus to the word box as if by Tab,
+    // which would select the word and hide its colours; the window opens
+    // with the focus in the word box and nothing selected.
+    const bool opening = visible && isHidden();
+    QDialog::setVisible(visible);
+    if (opening) Text1->deselect();
+}
+
+void frmTWLF::Form_QueryUnload(qint16& Cancel, qint16 UnloadMode) {
+    Q_UNUSED(UnloadMode);
+    const auto answer = ask(QMessageBox::Critical, QStringLiteral("Do you really want to quit?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        Cancel = -1;
+        return;
+    }
+    if (rsWords->State() == 1) rsWords->Close();
+    cnWords->Close();
+    if (unloadBackdrop_) unloadBackdrop_();
+}
+
+void frmTWLF::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    // One request, one question: a request that comes while the question is
+    // open is the same request.
+    if (asking_) {
+        event->ignore();
+        return;
+    }
+    asking_ = true;
+    qint16 cancel = 0;
+    bool failed = true;
+    guarded([&] {
+        Form_QueryUnload(cancel, event->spontaneous() ? 0 : 1);
+        failed = false;
+    });
+    asking_ = false;
+    if (failed || cancel != 0) {
+        event->ignore();
+        return;
+    }
+    unloaded_ = true;
+    Timer1->stop();
+    Timer2->stop();
+    event->accept();
+}
+
+}  // namespace study
