@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Measures the program's start on an X server that nothing else uses.
+
+For each run it starts the program and notes, from X's own map
+notifications on the root window (no polling):
+  - launch until the splash window is mapped;
+  - a key on the splash (sent through XTEST) until the study window, the one
+    titled "Tarnwick Wordloft 0.7.1 Alpha", is mapped; the study window is
+    mapped only after its load has shown the first word of word list 1;
+  - the resident memory two seconds later (VmRSS of /proc/PID/status).
+In the same runs it starts a minimal Qt window, for the launch figure to be
+compared with.
+
+Standard library only: Xlib and XTEST are reached through ctypes.
+
+Usage: measure.py --program PATH --minimal PATH [--runs N]
+(DISPLAY must name the X server to use.)
+"""
+
+import argparse
+import ctypes
+import os
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+STUDY_TITLE = b"Tarnwick Wordloft 0.7.1 Alpha"
+MAP_NOTIFY = 19
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XPending.argtypes = [ctypes.c_void_p]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_void_p)]
+x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+class Screen:
+    def __init__(self):
+        self.dpy = x11.XOpenDisplay(None)
+        if not self.dpy:
+            sys.exit("measure.py: cannot open the display " + os.environ.get("DISPLAY", "(unset)"))
+        self.root = x11.XDefaultRootWindow(self.dpy)
+        x11.XSelectInput(self.dpy, self.root, SUBSTRUCTURE_NOTIFY_MASK)
+        x11.XSync(self.dpy, 0)
+        self.fd = x11.XConnectionNumber(self.dpy)
+        self.event = ctypes.create_string_buffer(192)  # sizeof(XEvent)
+
+    def drain(self):
+        while x11.XPending(self.dpy):
+            x11.XNextEvent(self.dpy, self.event)
+
+    def name(self, window):
+        out = ctypes.c_void_p()
+        if not x11.XFetchName(self.dpy, window, ctypes.byref(out)) or not out.value:
+            return b""
+        text = ctypes.string_at(out.value)
+        x11.XFree(out)
+        return text
+
+    def wait_for_map(self, wanted, timeout):
+        """Time (monotonic) at which a top-level window for which wanted(name)
+        holds was mapped, or None after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while x11.XPending(self.dpy):
+                x11.XNextEvent(self.dpy, self.event)
+                now = time.monotonic()
+                kind = int.from_bytes(self.event.raw[0:4], "little")
+                if kind != MAP_NOTIFY:
+                    continue
+                window = int.from_bytes(self.event.raw[40:48], "little")
+                override_redirect = int.from_bytes(self.event.raw[48:52], "little")
+                if not override_redirect and wanted(self.name(window)):
+                    return now
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            select.select([self.fd], [], [], remaining)
+
+    def press(self, keysym):
+        code = x11.XKeysymToKeycode(self.dpy, x11.XStringToKeysym(keysym))
+        xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        x11.XFlush(self.dpy)
+
+
+def resident_mib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def launch_to_map(screen, command):
+    screen.drain()
+    start = time.monotonic()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped = screen.wait_for_map(lambda name: True, 20)
+    return process, (None if mapped is None else (mapped - start) * 1000.0)
+
+
+def run_program(screen, program, settle):
+    process, to_splash = launch_to_map(screen, [program])
+    try:
+        if to_splash is None:
+            raise RuntimeError("the splash window was never mapped")
+        time.sleep(settle)  # the splash takes the focus once it is up
+        screen.drain()
+        sent = time.monotonic()
+        screen.press(b"a")
+        mapped = screen.wait_for_map(lambda name: name == STUDY_TITLE, 20)
+        if mapped is None:
+            raise RuntimeError("the study window was never mapped")
+        to_study = (mapped - sent) * 1000.0
+        time.sleep(2.0)
+        if process.poll() is not None:
+            raise RuntimeError("the program ended by itself (exit code %d)" % process.returncode)
+        memory = resident_mib(process.pid)
+        return to_splash, to_study, memory
+    finally:
+        stop(process)
+
+
+def run_minimal(screen, minimal):
+    process, to_map = launch_to_map(screen, [minimal])
+    stop(process)
+    if to_map is None:
+        raise RuntimeError("the minimal window was never mapped")
+    return to_map
+
+
+def summary(values, unit):
+    return "%7.1f %s  (min %.1f, max %.1f)" % (statistics.median(values), unit, min(values), max(values))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--minimal", required=True)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--settle", type=float, default=0.5,
+                        help="seconds between the splash's mapping and the key")
+    args = parser.parse_args()
+
+    screen = Screen()
+    # One of each first, to fill the file cache; not counted.
+    run_minimal(screen, args.minimal)
+    run_program(screen, args.program, args.settle)
+
+    minimal, splash, study, memory = [], [], [], []
+    for _ in range(args.runs):
+        minimal.append(run_minimal(screen, args.minimal))
+        to_splash, to_study, rss = run_program(screen, args.program, args.settle)
+        splash.append(to_splash)
+        study.append(to_study)
+        memory.append(rss)
+
+    ratio = statistics.median(splash) / statistics.median(minimal)
+    verdict = lambda ok: "met" if ok else "MISSED"
+    print("Start-up of %s, medians of %d runs" % (args.program, args.runs))
+    print("  launch -> splash mapped           %s" % summary(splash, "ms"))
+    print("  launch -> minimal Qt window mapped%s" % summary(minimal, "ms"))
+    print("    ratio %.2f, target at most 1.50: %s" % (ratio, verdict(ratio <= 1.5)))
+    print("  key on splash -> study window     %s" % summary(study, "ms"))
+    print("    target under 40 ms: %s" % verdict(statistics.median(study) < 40.0))
+    print("  resident memory 2 s later         %s" % summary(memory, "MiB"))
+    print("    target under 45 MB: %s" % verdict(statistics.median(memory) * 1.048576 < 45.0))
+
+
+if __name__ == "__main__":
+    main()
