@@ -41,6 +41,28 @@ void requireRegularFile(const QString& path, const QString& what) {
 
 const char* const kColumns[] = {"ID", "word", "meaning", "sentence", "DifficultyLevel"};
 
+// Every query reads all its rows at once, so `dictionary` must hold them as
+// stored data. A view (a recursive one never ends) or a column computed on
+// each read (zeroblob(400000000) is 400 MB a row) would let a file of a few
+// hundred bytes run the reader out of time or memory. Returns the problem,
+// or an empty string.
+QString shapeProblem(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select type from sqlite_master where type in ('table', 'view') "
+                               "and name = 'dictionary' collate nocase")) ||
+        !q.next())
+        return QStringLiteral("it cannot be read (%1).").arg(q.lastError().text());
+    if (q.value(0).toString() != QLatin1String("table"))
+        return QStringLiteral("\"dictionary\" is a view, not a table.");
+    // Hidden value 2: a generated column that is computed on every read.
+    if (!q.exec(QStringLiteral("select name from pragma_table_xinfo('dictionary') where hidden = 2")))
+        return QStringLiteral("it cannot be read (%1).").arg(q.lastError().text());
+    if (q.next())
+        return QStringLiteral("the column \"%1\" of the table \"dictionary\" is computed on every read.")
+            .arg(q.value(0).toString());
+    return QString();
+}
+
 }  // namespace
 
 Connection::Connection() = default;
@@ -61,9 +83,12 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (dbq.isEmpty()) throw StoreError(QStringLiteral("The connection string names no database (DBQ)."));
     const QString defaultDir = localPath(pairs.value(QStringLiteral("DEFAULTDIR")));
     const QString dbqPath = localPath(dbq);
-    const QString dbPath = QDir::isAbsolutePath(dbqPath) || defaultDir.isEmpty()
-                               ? dbqPath
-                               : QDir::cleanPath(defaultDir + QLatin1Char('/') + dbqPath);
+    // Absolute, because SQLite reads a name that begins with "file:" as a URI
+    // and would open another file than the one checked below.
+    const QString dbPath = QFileInfo(QDir::isAbsolutePath(dbqPath) || defaultDir.isEmpty()
+                                         ? dbqPath
+                                         : QDir::cleanPath(defaultDir + QLatin1Char('/') + dbqPath))
+                               .absoluteFilePath();
 
     const QString dsn = pairs.value(QStringLiteral("FILEDSN"));
     if (dsn.isEmpty()) throw StoreError(QStringLiteral("The connection string names no data source file (FILEDSN)."));
@@ -102,6 +127,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
                         break;
                     }
                 }
+                if (problem.isEmpty()) problem = shapeProblem(db);
             }
         }
         if (!problem.isEmpty()) {

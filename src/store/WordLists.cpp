@@ -1,6 +1,24 @@
 #include "store/WordLists.h"
 
 namespace store {
+namespace {
+
+// The value bound for a search or level text, so that the comparison stays
+// exact:
+// - Qt SQL binds a null QString as SQL Null, which equals nothing, so a null
+//   text would miss the empty word that the same text given as "" finds;
+// - SQLite reads a lone surrogate together with whatever unit follows it as
+//   one character, so an ill-formed text could equal a stored word it is not
+//   (a high surrogate and U+498A turn into U+1F98A). Such a text cannot be
+//   stored in the UTF-8 database as itself and equals no word: it is bound as
+//   Null, which matches no row.
+QVariant textValue(const QString& text) {
+    if (text.isNull()) return QVariant(QStringLiteral(""));
+    if (!text.isValidUtf16()) return QVariant(QMetaType(QMetaType::QString));
+    return QVariant(text);
+}
+
+}  // namespace
 
 IdRange WordListRange(int k) {
     // The selector computes in 16-bit integers; keep that arithmetic so that
@@ -23,11 +41,11 @@ Query ListQuery(const QString& levelText, qint16 firstID, qint16 lastID) {
         return {QStringLiteral("select * from dictionary where ") + range, {}};
     // The level text comes from an editable selector: it is bound, never
     // spliced into the SQL, so no text can change what the query does.
-    return {QStringLiteral("select * from dictionary where DifficultyLevel = ? and ") + range, {levelText}};
+    return {QStringLiteral("select * from dictionary where DifficultyLevel = ? and ") + range, {textValue(levelText)}};
 }
 
 Query WordSearchQuery(const QString& text) {
-    return {QStringLiteral("select * from dictionary where word = ? order by ID"), {text}};
+    return {QStringLiteral("select * from dictionary where word = ? order by ID"), {textValue(text)}};
 }
 
 Query WholeTableQuery() { return {QStringLiteral("select * from dictionary order by ID"), {}}; }

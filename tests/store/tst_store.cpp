@@ -290,6 +290,14 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             if (damage == QLatin1String("garbage")) f.write(QByteArray(4096, '\x5a') + "not a database at all");
         }
+        // A failed Open leaves the folder as it was: not even an empty file
+        // gets a header, and no journal appears.
+        const auto folderState = [&] {
+            QFile f(db);
+            return std::pair(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                             f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        };
+        const auto before = folderState();
         Connection cn;
         try {
             openFolder(cn, dir.path());
@@ -299,6 +307,7 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(problem), qPrintable(e.message()));
         }
         QCOMPARE(cn.State(), 0);
+        QVERIFY(folderState() == before);
     }
 
     void dataSourceAcceptsEitherSeparator() {

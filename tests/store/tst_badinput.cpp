@@ -1,0 +1,442 @@
+// The word store under input it was not made for: damaged, unreadable and
+// locked database files, rows with holes and Nulls, a table far larger than
+// the shipped one, and search and level texts full of SQL and Unicode
+// oddities. Whatever happens, the failure is a StoreError or the result is
+// exactly right, and the database file is never changed.
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "store/Connection.h"
+#include "store/ConnectionString.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "store/WordLists.h"
+#include "support/FixtureDb.h"
+
+using store::Connection;
+using store::Recordset;
+using store::StoreError;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QString dbPath(const QString& folder) { return folder + QStringLiteral("/wls.twlf.java"); }
+
+// The folder as the tests leave it: file names and the database's bytes.
+struct Snapshot {
+    QStringList files;
+    QByteArray database;
+    static Snapshot of(const QString& folder) {
+        return {QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), fileBytes(dbPath(folder))};
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+void openFolder(Connection& cn, const QString& folder) {
+    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
+}
+
+void openQuery(Recordset& rs, const Connection& cn, const store::Query& q) {
+    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+}
+
+QList<int> ids(Recordset& rs) {
+    QList<int> out;
+    if (rs.RecordCount() == 0) return out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out << rs.Fields(QStringLiteral("ID")).value_or(QString()).toInt();
+    return out;
+}
+
+QList<int> idsOf(const Connection& cn, const store::Query& q) {
+    Recordset rs;
+    openQuery(rs, cn, q);
+    return ids(rs);
+}
+
+QList<int> range(int first, int last) {
+    QList<int> out;
+    for (int i = first; i <= last; ++i) out << i;
+    return out;
+}
+
+// A second connection that writes to the database, as another program would.
+class Writer {
+public:
+    explicit Writer(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~Writer() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    QString exec(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(name(), false));
+        return q.exec(sql) ? QString() : q.lastError().text();
+    }
+
+private:
+    static QString name() { return QStringLiteral("other-writer"); }
+};
+
+const QString kNul = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
+const QString kLong = QString(9999, QLatin1Char('x')) + QLatin1Char('y');
+const QString kRtl = QStringLiteral("שלום עולם");
+const QString kBidi = QStringLiteral("abc\u200Fשלום");
+const QString kEmoji = QStringLiteral("🦊🦊");
+// Two high surrogates each followed by U+498A, not by a low surrogate: read
+// carelessly as pairs, these four units are kEmoji.
+const char16_t kIllFormedUnits[] = {0xD83E, 0x498A, 0xD83E, 0x498A};
+const QString kIllFormedEmoji = QString::fromUtf16(kIllFormedUnits, 4);
+
+}  // namespace
+
+class TestBadInput : public QObject {
+    Q_OBJECT
+
+    // IDs 1-20 ordinary words; 21-29 words whose level is the same odd text.
+    QTemporaryDir oddDir_;
+    Snapshot oddBefore_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        std::vector<fixture::Row> rows = fixture::numberedRows(1, 20);
+        const QString odd[] = {QStringLiteral("l'eau"), QStringLiteral("50%"), QStringLiteral("a_b"), kNul, kLong,
+                               kRtl, kEmoji, kBidi, QStringLiteral("")};
+        int id = 21;
+        for (const QString& text : odd) rows.push_back({id++, text, QStringLiteral("m"), QStringLiteral("s"), text});
+        QCOMPARE(fixture::writeDatabase(oddDir_.path(), rows), QString());
+        QVERIFY(fixture::writeDsn(oddDir_.path()));
+        oddBefore_ = Snapshot::of(oddDir_.path());
+    }
+
+    // Broken files fail with a StoreError: Open fails naming the file, or
+    // Open succeeds on an intact schema page and reading the rows fails. A
+    // walk that ends normally over a damaged table would hand out a partial
+    // dictionary as if it were whole.
+    void damagedDatabase_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("openFails");
+        QTest::newRow("truncated to its first half") << "half" << true;
+        QTest::newRow("random bytes") << "random" << true;
+        QTest::newRow("SQLite header, then random bytes") << "header" << true;
+        QTest::newRow("table pages overwritten") << "pages" << false;
+    }
+    void damagedDatabase() {
+        QFETCH(QString, damage);
+        QFETCH(bool, openFails);
+        QTemporaryDir dir;
+        QCOMPARE(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 600)), QString());
+        QVERIFY(fixture::writeDsn(dir.path()));
+        const QByteArray valid = fileBytes(dbPath(dir.path()));
+        QVERIFY(valid.size() > 8 * 4096);
+        QRandomGenerator random(6);
+        QByteArray noise(valid.size(), '\0');
+        for (char& c : noise) c = char(random.bounded(256));
+        QByteArray damaged;
+        if (damage == QLatin1String("half")) damaged = valid.left(valid.size() / 2);
+        if (damage == QLatin1String("random")) damaged = noise;
+        if (damage == QLatin1String("header")) damaged = QByteArray("SQLite format 3", 16) + noise.mid(16);
+        if (damage == QLatin1String("pages")) damaged = valid.left(4096) + noise.mid(4096);
+        QVERIFY(writeBytes(dbPath(dir.path()), damaged));
+        const Snapshot before = Snapshot::of(dir.path());
+
+        Connection cn;
+        QString failure;
+        try {
+            openFolder(cn, dir.path());
+        } catch (const StoreError& e) {
+            failure = e.message();
+            QVERIFY2(failure.contains(QStringLiteral("wls.twlf.java")), qPrintable(failure));
+            QCOMPARE(cn.State(), 0);
+        }
+        QCOMPARE(!failure.isEmpty(), openFails);
+        if (!openFails) {
+            Recordset rs;
+            QVERIFY_THROWS_EXCEPTION(StoreError, openQuery(rs, cn, store::WholeTableQuery()));
+            QCOMPARE(rs.State(), 0);
+            cn.Close();
+        }
+        QVERIFY(Snapshot::of(dir.path()) == before);
+    }
+
+    // A file of a few hundred bytes whose `dictionary` would produce rows or
+    // values without end when read: Open refuses it, so no query runs
+    // out of time or memory.
+    void dictionaryThatReadsWithoutEnd_data() {
+        QTest::addColumn<QStringList>("schema");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("recursive view")
+            << QStringList{QStringLiteral(
+                   "CREATE VIEW dictionary AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                   "SELECT x AS ID, 'w' || x AS word, '' AS meaning, '' AS sentence, 'Easy' AS DifficultyLevel "
+                   "FROM n")}
+            << "\"dictionary\" is a view";
+        QTest::newRow("column computed on every read")
+            << QStringList{QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT "
+                                          "AS (zeroblob(400000000)) VIRTUAL, sentence TEXT, DifficultyLevel TEXT)"),
+                           QStringLiteral("INSERT INTO dictionary (ID, word) VALUES (1, 'w1'), (2, 'w2')")}
+            << "column \"meaning\" of the table \"dictionary\" is computed";
+    }
+    void dictionaryThatReadsWithoutEnd() {
+        QFETCH(QStringList, schema);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        for (const QString& sql : schema) QCOMPARE(fixture::writeDatabase(dir.path(), {}, sql), QString());
+        QVERIFY(fixture::writeDsn(dir.path()));
+        const Snapshot before = Snapshot::of(dir.path());
+        Connection cn;
+        try {
+            openFolder(cn, dir.path());
+            QFAIL("Open accepted a dictionary that reads without end");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("wls.twlf.java")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(problem), qPrintable(e.message()));
+        }
+        QCOMPARE(cn.State(), 0);
+        QVERIFY(Snapshot::of(dir.path()) == before);
+    }
+
+    // SQLite takes a name beginning with "file:" as a URI; a relative folder
+    // of that name must still lead to the file that was checked, not to the
+    // one the URI names.
+    void folderNamedLikeAUri() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("file:db")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("db")));
+        QCOMPARE(fixture::writeDatabase(dir.filePath(QStringLiteral("file:db")),
+                                        {{1, QStringLiteral("named"), std::nullopt, std::nullopt, std::nullopt}}),
+                 QString());
+        QCOMPARE(fixture::writeDatabase(dir.filePath(QStringLiteral("db")),
+                                        {{1, QStringLiteral("other"), std::nullopt, std::nullopt, std::nullopt}}),
+                 QString());
+        QVERIFY(fixture::writeDsn(dir.path()));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        Connection cn;
+        std::optional<QString> word;
+        try {
+            cn.Open(QStringLiteral("DBQ=wls.twlf.java;DefaultDir=file:db;FILEDSN=Tarnwick.dsn"),
+                    QString::fromLatin1(store::kUserId), store::DatabasePassword());
+            Recordset rs;
+            openQuery(rs, cn, store::WholeTableQuery());
+            word = rs.Fields(QStringLiteral("word"));
+        } catch (const StoreError& e) {
+            QDir::setCurrent(previous);
+            QFAIL(qPrintable(e.message()));
+        }
+        QDir::setCurrent(previous);
+        QCOMPARE(word, std::optional<QString>(QStringLiteral("named")));
+    }
+
+    void unreadableDatabase() {
+        if (::geteuid() == 0) QSKIP("root reads a file whatever its permissions, so this needs an ordinary user");
+        fixture::Folder folder(fixture::numberedRows(1, 3));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const Snapshot before = Snapshot::of(folder.path());
+        QFile db(dbPath(folder.path()));
+        const auto permissions = db.permissions();
+        QVERIFY(db.setPermissions({}));
+        Connection cn;
+        try {
+            openFolder(cn, folder.path());
+            QFAIL("Open read a file without read permission");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("permission denied")), qPrintable(e.message()));
+        }
+        QVERIFY(db.setPermissions(permissions));
+        QCOMPARE(cn.State(), 0);
+        QVERIFY(Snapshot::of(folder.path()) == before);
+    }
+
+    // Another program writing to the database: while it only holds a write
+    // in progress the words are read as they were; while it holds the file
+    // exclusively Open and queries give up after the busy timeout with a
+    // message that says the database is locked, and work again afterwards.
+    void heldOpenByAnotherWriter() {
+        fixture::Folder folder(fixture::numberedRows(1, 40));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const QString path = dbPath(folder.path());
+        const QByteArray before = fileBytes(path);
+        const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
+        {
+            Writer writer(path);
+            QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
+            QCOMPARE(writer.exec(QStringLiteral("UPDATE dictionary SET word = 'changed'")), QString());
+            Connection cn;
+            openFolder(cn, folder.path());
+            Recordset rs;
+            openQuery(rs, cn, list0);
+            QCOMPARE(rs.RecordCount(), 40);
+            QCOMPARE(rs.Fields(QStringLiteral("word")), std::optional<QString>(QStringLiteral("w1")));
+        }
+        Connection early;
+        openFolder(early, folder.path());
+        {
+            Writer writer(path);
+            QCOMPARE(writer.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
+            Connection cn;
+            try {
+                openFolder(cn, folder.path());
+                QFAIL("Open read a database held exclusively by another writer");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("wls.twlf.java")), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QStringLiteral("locked")), qPrintable(e.message()));
+            }
+            QCOMPARE(cn.State(), 0);
+            Recordset rs;
+            try {
+                openQuery(rs, early, list0);
+                QFAIL("a query read a database held exclusively by another writer");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("locked")), qPrintable(e.message()));
+            }
+            QCOMPARE(rs.State(), 0);
+        }
+        QCOMPARE(idsOf(early, list0), range(1, 40));
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    // Holes in the IDs shorten a list and an empty range is an empty, open
+    // record set; a Null word or level is read as Null, is listed at all
+    // levels and matches no level and no search text.
+    void nullWordsAndMissingIds() {
+        std::vector<fixture::Row> rows;
+        for (const fixture::Row& r : fixture::numberedRows(1, 40))
+            if (r.id != 5 && (r.id < 17 || r.id > 20)) rows.push_back(r);
+        rows[1].word = std::nullopt;  // ID 2
+        rows[2] = {3, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        fixture::Folder folder(rows);
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const Snapshot before = Snapshot::of(folder.path());
+        Connection cn;
+        openFolder(cn, folder.path());
+
+        QList<int> present = range(1, 40);
+        present.removeOne(5);
+        for (int id = 17; id <= 20; ++id) present.removeOne(id);
+        QCOMPARE(idsOf(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40)), present);
+        // ID 2 is Intermediate with a Null word; ID 3 has no level at all.
+        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Intermediate"), 1, 10)), (QList<int>{2, 8}));
+        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Difficult"), 1, 10)), (QList<int>{6, 9}));
+        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral(""), 1, 40)), QList<int>{});
+        for (const QString& text : {QString(), QStringLiteral(""), QStringLiteral("w2"), QStringLiteral("w3")})
+            QCOMPARE(idsOf(cn, store::WordSearchQuery(text)), QList<int>{});
+
+        Recordset rs;
+        openQuery(rs, cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 2, 3));
+        QCOMPARE(rs.Fields(QStringLiteral("word")), std::nullopt);
+        rs.MoveNext();
+        QCOMPARE(rs.Fields(QStringLiteral("word")), std::nullopt);
+        QCOMPARE(rs.Fields(QStringLiteral("DifficultyLevel")), std::nullopt);
+        rs.Close();
+        openQuery(rs, cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 17, 20));
+        QCOMPARE(rs.State(), 1);
+        QCOMPARE(rs.RecordCount(), 0);
+        QVERIFY(rs.Eof() && rs.Bof());
+        rs.Close();
+        cn.Close();
+        QVERIFY(Snapshot::of(folder.path()) == before);
+    }
+
+    // Far more rows than the shipped 2854: the lists, the levels, the
+    // search and the whole-table walk still give exactly the right rows.
+    void hundredThousandRows() {
+        fixture::Folder folder(fixture::numberedRows(1, 100000));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const Snapshot before = Snapshot::of(folder.path());
+        Connection cn;
+        openFolder(cn, folder.path());
+        const QString all = QString::fromLatin1(store::kAllLevels);
+
+        Recordset rs;
+        openQuery(rs, cn, store::WholeTableQuery());
+        QCOMPARE(rs.RecordCount(), 100000);
+        QCOMPARE(rs.Fields(QStringLiteral("ID")), std::optional<QString>(QStringLiteral("1")));
+        rs.MoveLast();
+        QCOMPARE(rs.Fields(QStringLiteral("word")), std::optional<QString>(QStringLiteral("w100000")));
+        rs.MoveNext();
+        QVERIFY(rs.Eof());
+        rs.Close();
+
+        const auto last = store::WordListRange(70);
+        QCOMPARE(idsOf(cn, store::ListQuery(all, last.firstID, last.lastID)), range(2801, 2854));
+        QList<int> easy;
+        for (int id = 1; id <= 40; id += 3) easy << id;
+        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Easy"), 1, 40)), easy);
+        QCOMPARE(idsOf(cn, store::ListQuery(all, 32721, 32760)), range(32721, 32760));
+        QCOMPARE(idsOf(cn, store::WordSearchQuery(QStringLiteral("w99999"))), QList<int>{99999});
+        QCOMPARE(idsOf(cn, store::WordSearchQuery(QStringLiteral("w100001"))), QList<int>{});
+        cn.Close();
+        QVERIFY(Snapshot::of(folder.path()) == before);
+    }
+
+    // Texts a learner could type or paste into the search box or the
+    // level selector's edit field. Each is bound, never spliced into SQL,
+    // and compared exactly: it finds the one row whose word (and whose
+    // level) is that very text, or nothing, and never fails.
+    void oddTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("single quote, stored") << "l'eau" << QList<int>{21};
+        QTest::newRow("lone single quote") << "'" << QList<int>{};
+        QTest::newRow("quote that would widen the filter") << "x' or '1'='1" << QList<int>{};
+        QTest::newRow("double quotes") << "\"w1\"" << QList<int>{};
+        QTest::newRow("percent, stored") << "50%" << QList<int>{22};
+        QTest::newRow("percent alone") << "%" << QList<int>{};
+        QTest::newRow("percent after a word") << "w1%" << QList<int>{};
+        QTest::newRow("underscore, stored") << "a_b" << QList<int>{23};
+        QTest::newRow("underscore for one character") << "w_" << QList<int>{};
+        QTest::newRow("NUL inside, stored") << kNul << QList<int>{24};
+        QTest::newRow("text before the NUL") << "ab" << QList<int>{};
+        QTest::newRow("NUL alone") << QString(QChar(u'\0')) << QList<int>{};
+        QTest::newRow("10,000 characters, stored") << kLong << QList<int>{25};
+        QTest::newRow("10,000 characters, last one differs") << QString(10000, QLatin1Char('x')) << QList<int>{};
+        QTest::newRow("right-to-left, stored") << kRtl << QList<int>{26};
+        QTest::newRow("right-to-left, one word of it") << "שלום" << QList<int>{};
+        QTest::newRow("emoji, stored") << kEmoji << QList<int>{27};
+        QTest::newRow("one emoji of two") << "🦊" << QList<int>{};
+        QTest::newRow("ill-formed UTF-16 that pairs into the emoji") << kIllFormedEmoji << QList<int>{};
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDD8A)) << QList<int>{};
+        QTest::newRow("mixed direction with a mark, stored") << kBidi << QList<int>{28};
+        QTest::newRow("mixed direction without the mark") << "abcשלום" << QList<int>{};
+        QTest::newRow("empty, stored") << "" << QList<int>{29};
+        QTest::newRow("null text is the empty text") << QString() << QList<int>{29};
+    }
+    void oddTexts() {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, expected);
+        Connection cn;
+        openFolder(cn, oddDir_.path());
+        QCOMPARE(idsOf(cn, store::WordSearchQuery(text)), expected);
+        QCOMPARE(idsOf(cn, store::ListQuery(text, 1, 40)), expected);
+        cn.Close();
+        QVERIFY(Snapshot::of(oddDir_.path()) == oddBefore_);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBadInput)
+#include "tst_badinput.moc"
