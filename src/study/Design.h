@@ -34,10 +34,13 @@ inline QColor systemColour(int index) {
 
 // The designed typefaces and the free, metric-compatible faces that stand in
 // for them on Linux (fonts-liberation2, fonts-dejavu-core).
+// System gets the narrower Liberation Sans: in DejaVu Sans Bold the captions
+// "--<" and ">--" are wider than their 345-twip buttons.
 inline QString fontFamily(const QString& designed) {
     if (designed == QLatin1String("Times New Roman")) return QStringLiteral("Liberation Serif");
-    if (designed == QLatin1String("Arial")) return QStringLiteral("Liberation Sans");
-    return QStringLiteral("DejaVu Sans");  // Verdana, MS Sans Serif, System
+    if (designed == QLatin1String("Arial") || designed == QLatin1String("System"))
+        return QStringLiteral("Liberation Sans");
+    return QStringLiteral("DejaVu Sans");  // Verdana, MS Sans Serif
 }
 
 // Point sizes are as designed for a 96 dpi screen; the font gets the matching

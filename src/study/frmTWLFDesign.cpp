@@ -56,7 +56,7 @@ constexpr Control kControls[] = {
     {"Command3",           K::Button,     "E&xit",        10440,  5520, 2055,  255, "MS Sans Serif",    8.25, true,  kNoColour,           kWorkspace,         11, nullptr,          nullptr,             CancelButton,          {}},
     {"Label6",             K::Label,      "Tarnwick Wordloft 0.7.1 Alpha", 9000, 6480, 3255, 735, "Arial", 14.25, true, rgb(192, 192, 192), kNoColour,          20, nullptr,          nullptr,             Wrap,                  {}},
     {"Label7",             K::Label,      "Total 2854 words devided into 71 wordlists.", 9000, 7320, 3015, 495, "Verdana", 9, false, rgb(192, 192, 255), kNoColour, 22, nullptr, nullptr,           Wrap,                  {}},
-    {"Label8",             K::Label,      "tarnwick@example.org", 9000, 8040, 2655, 255, "Verdana",     8.25, true,  rgb(192, 192, 192),  kNoColour,          23, nullptr,          nullptr,             0,                     {}},
+    {"Label8",             K::Label,      "wordloft@tarnwick.example", 9000, 8040, 2655, 255, "Verdana",     8.25, true,  rgb(192, 192, 192),  kNoColour,          23, nullptr,          nullptr,             0,                     {}},
 };
 // clang-format on
 

@@ -104,10 +104,10 @@ private slots:
         add("Text3", "", {360, 4920, 7935, 2640}, serif, 24, false, {192, 192, 192}, {0, 19, 87}, "",
             "Example sentence");
         add("Label9", "", {240, 8280, 45, 195}, sans, 11, false, {255, 255, 192}, kNone, "", "");
-        add("Command5", "--<", {6120, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "First word");
+        add("Command5", "--<", {6120, 8085, 345, 360}, arial, 13, true, kNone, kWorkspace, "", "First word");
         add("cmdPrevious", "<", {6555, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Previous word");
         add("cmdNext", ">", {7005, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Next word");
-        add("Command4", ">--", {7440, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Last word");
+        add("Command4", ">--", {7440, 8085, 345, 360}, arial, 13, true, kNone, kWorkspace, "", "Last word");
         add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...", "Options");
 
         const char* tipLevel = "You can select the level of Vocabulary";
@@ -150,8 +150,8 @@ private slots:
             {192, 192, 192}, kNone, "", "Tarnwick Wordloft 0.7.1 Alpha");
         add("Label7", "Total 2854 words devided into 71 wordlists.", {9000, 7320, 3015, 495}, sans, 12, false,
             {192, 192, 255}, kNone, "", "Total 2854 words devided into 71 wordlists.");
-        add("Label8", "tarnwick@example.org", {9000, 8040, 2655, 255}, sans, 11, true, {192, 192, 192}, kNone, "",
-            "tarnwick@example.org");
+        add("Label8", "wordloft@tarnwick.example", {9000, 8040, 2655, 255}, sans, 11, true, {192, 192, 192}, kNone, "",
+            "wordloft@tarnwick.example");
     }
     void controls() {
         QFETCH(QString, name);
