@@ -26,8 +26,9 @@ packages=(
   libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick appstream
 )
 if [[ $mode == test ]]; then
-  # sanitizer and fuzzing builds
-  packages+=(clang libclang-rt-14-dev)
+  # sanitizer and fuzzing builds; the package smoke test (dpkg-shlibdeps,
+  # and the accessibility bus through which it reads the study window)
+  packages+=(clang libclang-rt-14-dev dpkg-dev dbus at-spi2-core python3-pyatspi)
 fi
 
 missing=()
@@ -52,6 +53,11 @@ case $mode in
     ;;
   test)
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+    # then each fuzzer for a bounded time.
+    tools/robustness.sh all
+    # Build the .deb, install it, start the installed program, remove it.
+    packaging/smoke.sh "$build"
     ;;
   *)
     echo "usage: tools/dev.sh run|test" >&2
