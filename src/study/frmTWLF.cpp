@@ -434,11 +434,15 @@ void frmTWLF::sizePositionLabel() {
 // Stepping. A closed selection (after a search) is reopened first by every
 // step, so that no step acts on nothing.
 
-void frmTWLF::cmdNext_Click() {
+void frmTWLF::reopenIfClosed() {
     skip([&] {
         if (rsWords->State() == 0) OpenDefaultRecordset();
     });
     Label9->setVisible(true);
+}
+
+void frmTWLF::cmdNext_Click() {
+    reopenIfClosed();
     skip([&] { rsWords->MoveNext(); });
     ++recordPos;
     if (holds([&] { return rsWords->Eof(); })) {
@@ -449,10 +453,7 @@ void frmTWLF::cmdNext_Click() {
 }
 
 void frmTWLF::cmdPrevious_Click() {
-    skip([&] {
-        if (rsWords->State() == 0) OpenDefaultRecordset();
-    });
-    Label9->setVisible(true);
+    reopenIfClosed();
     skip([&] { rsWords->MovePrevious(); });
     --recordPos;
     if (holds([&] { return rsWords->Bof(); })) {
@@ -463,20 +464,14 @@ void frmTWLF::cmdPrevious_Click() {
 }
 
 void frmTWLF::Command5_Click() {
-    skip([&] {
-        if (rsWords->State() == 0) OpenDefaultRecordset();
-    });
-    Label9->setVisible(true);
+    reopenIfClosed();
     skip([&] { rsWords->MoveFirst(); });
     recordPos = 1;
     skip([&] { textUpdate(); });
 }
 
 void frmTWLF::Command4_Click() {
-    skip([&] {
-        if (rsWords->State() == 0) OpenDefaultRecordset();
-    });
-    Label9->setVisible(true);
+    reopenIfClosed();
     skip([&] { rsWords->MoveLast(); });
     skip([&] {
         const qint32 count = rsWords->RecordCount();

@@ -150,6 +150,7 @@ private:
     void setOuterWidth(int twips);
     void showAgain();
     void sizePositionLabel();
+    void reopenIfClosed();
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton);
     template <class F>
