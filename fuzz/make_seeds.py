@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/.
 
-The seeds are kept in the repository; run this only to rebuild them after a
+Seed inputs are kept in the repository; run this only to rebuild them after a
 change of the input formats described at the top of each fuzz_*.cpp.
 """
 

@@ -86,7 +86,7 @@ run_one_fuzzer() {
   local name=$1
   local corpus=$fuzz_dir/corpus/$name
   mkdir -p "$corpus" "$fuzz_dir/artifacts"
-  # New inputs go to the build folder's corpus; the seeds stay as they are.
+  # New inputs go to the build folder's corpus; the committed seed inputs stay as they are.
   "$fuzz_dir/fuzz/$name" "$corpus" "fuzz/corpus/$name" \
     -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1536 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$fuzz_dir/artifacts/$name-" \
