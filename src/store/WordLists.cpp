@@ -22,7 +22,7 @@ QVariant textValue(const QString& text) {
 
 IdRange WordListRange(int k) {
     // The selector computes in 16-bit integers; keep that arithmetic so that
-    // every index gives the range the original selector gives.
+    // every index, -1 (nothing chosen) included, gives the same range there.
     const auto index = static_cast<qint16>(k);
     auto firstID = static_cast<qint16>(40 * index + 1);
     auto lastID = static_cast<qint16>(firstID + 39);
