@@ -19,6 +19,9 @@ void NotifySpeechUnavailable(const QString& reason) {
     box->setObjectName(QStringLiteral("speechUnavailableNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    // It usually comes up over the splash; the maximized backdrop and the
+    // study window that follow must not bury it.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->show();
 }
 
