@@ -99,12 +99,13 @@ The learner steps through a list by hand or automatically at a chosen pace,
 chooses the difficulty level, and looks up any word of the dictionary.")
 # The shared libraries are found by dpkg-shlibdeps (package dpkg-dev). What
 # it cannot see is loaded at run time: the Qt SQLite driver (a plugin), the
+# speech engine library (loaded when speech starts), the
 # espeak-ng voice data, and the faces that stand in for the designed fonts.
 # The xcb and offscreen platform plugins and the JPEG and ICO image plugins
 # come with libqt6gui6, which shlibdeps does find.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, espeak-ng-data, fonts-liberation2, fonts-dejavu-core")
+    "libqt6sql6-sqlite, libespeak-ng1, espeak-ng-data, fonts-liberation2, fonts-dejavu-core")
 # The ALSA plugins route the "default" device to PulseAudio or PipeWire;
 # without them speech still works on plain ALSA.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2-plugins")
