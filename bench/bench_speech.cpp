@@ -126,7 +126,10 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
 }
 BENCHMARK(BM_SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-void BM_StopSpeaking(benchmark::State& state) {
+// StopSpeaking during speech: its cost on the calling thread, or, with
+// `untilIdle`, how long sound can go on after it until the instance's thread
+// reports idle.
+void MeasureStop(benchmark::State& state, bool untilIdle) {
     Probe probe;
     probe.WarmUp();
     const QString text = LongText();
@@ -138,35 +141,19 @@ void BM_StopSpeaking(benchmark::State& state) {
         probe.AwaitFirstSample();
         const auto start = Clock::now();
         probe.speech->StopSpeaking();
+        if (untilIdle)
+            probe.AwaitIdle();
         const auto elapsed = Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         durations.Add(elapsed);
     }
     durations.Report(state);
 }
+
+void BM_StopSpeaking(benchmark::State& state) { MeasureStop(state, false); }
 BENCHMARK(BM_StopSpeaking)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
-// From StopSpeaking until the instance's thread reports idle: how long sound
-// can go on after a stop.
-void BM_StopToIdle(benchmark::State& state) {
-    Probe probe;
-    probe.WarmUp();
-    const QString text = LongText();
-    Durations durations;
-    for (auto _ : state) {
-        probe.AwaitIdle();
-        probe.Arm();
-        probe.speech->Speak(text);
-        probe.AwaitFirstSample();
-        const auto start = Clock::now();
-        probe.speech->StopSpeaking();
-        probe.AwaitIdle();
-        const auto elapsed = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        durations.Add(elapsed);
-    }
-    durations.Report(state);
-}
+void BM_StopToIdle(benchmark::State& state) { MeasureStop(state, true); }
 BENCHMARK(BM_StopToIdle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void BM_DestroyWhileSpeaking(benchmark::State& state) {

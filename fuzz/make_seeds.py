@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the fuzz targets into fuzz/corpus/.
+"""Writes seed inputs for the fuzz targets into fuzz/corpus/.
 
 Seed inputs are kept in the repository; run this only to rebuild them after a
 change of the input formats described at the top of each fuzz_*.cpp.
