@@ -20,8 +20,8 @@ packages=(
   libespeak-ng-dev espeak-ng-data libasound2-dev libasound2-plugins
   # the faces that stand in for the designed fonts
   fonts-liberation2 fonts-dejavu-core
-  # the word list sources (regeneration and the extended benchmark set)
-  wordnet-base wamerican-small wamerican wamerican-large wamerican-huge
+  # word list checks (inflections, spelling lists), the extended benchmark set
+  wordnet-base wamerican-small wamerican wamerican-large wamerican-huge wbritish
   # tests, benchmarks, screenshots
   libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick appstream
 )

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Regenerate data/wordlist.tsv, the word list behind the word database.
+"""Draft word lists from WordNet 3.0, and the large benchmark dictionary.
+
+    python3 tools/gen_wordlist.py --draft OUT.tsv      # a WordNet draft of the list
+    python3 tools/gen_wordlist.py --extended OUT.tsv   # large dictionary for benchmarks
+
+This tool made the first draft of data/wordlist.tsv.  That file has since
+been read and rewritten by hand (data/REVIEW.md) and is the source of truth:
+this tool never writes it.  A draft is only a quarry for candidate words and
+senses when a reviewer looks for a replacement; its meanings and sentences
+are WordNet's and need the same review before any of them goes into the list.
 
 The words, meanings and example sentences come from WordNet 3.0 (Debian
 package wordnet-base); the SCOWL word lists (Debian packages wamerican-small,
 wamerican, wamerican-large, wamerican-huge) serve as a frequency signal.
-Hand corrections from data/overrides.tsv are applied on top of the automatic
-choice, so a regeneration keeps them.
-
-    python3 tools/gen_wordlist.py                  # rewrite data/wordlist.tsv
-    python3 tools/gen_wordlist.py --stats          # same, with figures per stage
-    python3 tools/gen_wordlist.py --extended OUT   # large dictionary for benchmarks
+data/overrides.tsv holds the corrections of the first review pass, which
+shape the draft's choice of words.
 
 The same sources always give a byte-identical file: nothing here depends on
 hash seeds, set order or the clock: every choice ends in a sort with a tie-break.
@@ -22,10 +27,14 @@ import re
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wordforms import Forms, read_exceptions  # noqa: E402
+import wordforms  # noqa: E402
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_WORDNET = "/usr/share/wordnet"
 DEFAULT_DICT = "/usr/share/dict"
-DEFAULT_OUTPUT = os.path.join(REPO, "data", "wordlist.tsv")
+REVIEWED_LIST = os.path.join(REPO, "data", "wordlist.tsv")
 DEFAULT_OVERRIDES = os.path.join(REPO, "data", "overrides.tsv")
 
 HEADER = "ID\tword\tmeaning\tsentence\tDifficultyLevel"
@@ -244,19 +253,6 @@ def read_tag_counts(wndir):
     return tags
 
 
-def read_exceptions(wndir):
-    """base form -> pos -> irregular inflected forms, from the *.exc files."""
-    irregular = {}
-    for pos, name in POS_FILES:
-        path = os.path.join(wndir, name + ".exc")
-        with open(path, encoding="latin-1") as f:
-            for line in f:
-                fields = line.split()
-                for base in fields[1:]:
-                    irregular.setdefault(base, {}).setdefault(pos, set()).add(fields[0])
-    return irregular
-
-
 def read_scowl(dictdir):
     size = {}
     for level, name in enumerate(SCOWL_FILES, start=1):
@@ -269,74 +265,6 @@ def read_scowl(dictdir):
 
 
 # ---------------------------------------------------------------- word forms
-
-def _doubles_final(w):
-    return (len(w) >= 3 and w[-1] not in VOWELS and w[-1] not in "hwxy"
-            and w[-2] in VOWELS and w[-3] not in VOWELS)
-
-
-def regular_forms(w, pos=None):
-    """Regular inflections of w; pos narrows them to one part of speech."""
-    forms = {w}
-    cons_y = w.endswith("y") and len(w) > 1 and w[-2] not in VOWELS
-    if pos in (None, "n", "v"):
-        if cons_y:
-            forms.add(w[:-1] + "ies")
-        elif w.endswith(("s", "x", "z", "ch", "sh", "o")):
-            forms.add(w + "es")
-        if not cons_y:
-            forms.add(w + "s")
-    if pos in (None, "v"):
-        if cons_y:
-            forms.add(w[:-1] + "ied")
-        elif w.endswith("e"):
-            forms.add(w + "d")
-        else:
-            forms.add(w + "ed")
-        if w.endswith("ie"):
-            forms.add(w[:-2] + "ying")
-        elif w.endswith("e") and not w.endswith(("ee", "ye", "oe")):
-            forms.add(w[:-1] + "ing")
-        else:
-            forms.add(w + "ing")
-        if w.endswith("c"):
-            forms.update((w + "ked", w + "king", w + "ks"))
-        if _doubles_final(w):
-            forms.update((w + w[-1] + "ed", w + w[-1] + "ing"))
-    if pos in (None, "a"):
-        if cons_y:
-            forms.update((w[:-1] + "ier", w[:-1] + "iest"))
-        elif w.endswith("e"):
-            forms.update((w + "r", w + "st"))
-        else:
-            forms.update((w + "er", w + "est"))
-        if _doubles_final(w):
-            forms.update((w + w[-1] + "er", w + w[-1] + "est"))
-    return forms
-
-
-class Forms:
-    """Inflected forms of words, regular and irregular."""
-
-    def __init__(self, irregular):
-        self.irregular = irregular
-        self._cache = {}
-
-    def any_pos(self, w):
-        f = self._cache.get(w)
-        if f is None:
-            f = set(regular_forms(w))
-            for forms in self.irregular.get(w, {}).values():
-                f |= forms
-            f = frozenset(f)
-            self._cache[w] = f
-        return f
-
-    def of_pos(self, w, pos):
-        f = set(regular_forms(w, pos)) if pos != "r" else {w}
-        f |= self.irregular.get(w, {}).get(pos, set())
-        return f
-
 
 TOKEN = re.compile(r"[a-z]+")
 
@@ -409,7 +337,7 @@ def sentence_quality(sentence, word_forms):
 
 
 def uses_word(sentence, forms):
-    return any(t in forms for t in tokens(sentence))
+    return any(t in forms for t in wordforms.tokens(sentence))
 
 
 # ---------------------------------------------------------------- lexicon
@@ -1195,10 +1123,15 @@ def main(argv=None):
     ap.add_argument("--wordnet", default=DEFAULT_WORDNET, help="WordNet 3.0 dict folder")
     ap.add_argument("--dict", default=DEFAULT_DICT, help="folder of the SCOWL american-english* lists")
     ap.add_argument("--overrides", default=DEFAULT_OVERRIDES)
-    ap.add_argument("--output", default=DEFAULT_OUTPUT)
-    ap.add_argument("--extended", metavar="OUT.tsv", help="write the large benchmark dictionary instead")
+    ap.add_argument("--draft", metavar="OUT.tsv", help="write a WordNet draft of the word list")
+    ap.add_argument("--extended", metavar="OUT.tsv", help="write the large benchmark dictionary")
     ap.add_argument("--stats", action="store_true", help="print figures for each stage")
     args = ap.parse_args(argv)
+    out = args.extended or args.draft
+    if not out or (args.extended and args.draft):
+        ap.error("give exactly one of --draft OUT.tsv and --extended OUT.tsv")
+    if os.path.exists(out) and os.path.samefile(out, REVIEWED_LIST):
+        ap.error("%s is the reviewed word list; a draft never replaces it" % out)
 
     start = time.monotonic()
     report = Report(args.stats)
@@ -1211,7 +1144,7 @@ def main(argv=None):
         chosen = select(lex, eligible, overrides, report)
         check_overridden_sentences(lex, chosen, overrides)
         rows = assign_ids(list(chosen.values()))
-        write_tsv(args.output, rows)
+        write_tsv(args.draft, rows)
         report.note("overrides: %d lines (%s)" % (
             overrides.count, ", ".join("%s %d" % kv for kv in sorted(overrides.kinds.items()))))
     counts = {lv: sum(1 for c in rows if c.level == lv) for lv in LEVELS}
