@@ -2,6 +2,7 @@
 // program makes.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -20,37 +21,8 @@ class TestData : public QObject {
     };
     QList<Word> rows_;
 
-    // Irregular forms from WordNet's exception lists: "hamstrung" -> "hamstring".
-    QMultiHash<QString, QString> irregular_;
-
-    // The sentence uses the word or an inflection of it: some token starts
-    // with the word, or with the word less a final e or y (abate -> abating,
-    // tidy -> tidied), or is an irregular form of it.
-    bool usesWord(const QString& word, const QString& sentence) const {
-        const QString w = word.toLower();
-        QStringList stems{w};
-        if (w.size() > 3 && (w.endsWith(QLatin1Char('e')) || w.endsWith(QLatin1Char('y')))) stems << w.chopped(1);
-        const QStringList tokens =
-            sentence.toLower().split(QRegularExpression(QStringLiteral("[^a-z\\-]+")), Qt::SkipEmptyParts);
-        for (const QString& t : tokens)
-        {
-            for (const QString& s : stems)
-                if (t.startsWith(s) || t.split(QLatin1Char('-')).contains(w)) return true;
-            if (irregular_.contains(t, w)) return true;
-        }
-        return false;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
-        for (const char* pos : {"noun", "verb", "adj", "adv"}) {
-            QFile exc(QStringLiteral("/usr/share/wordnet/%1.exc").arg(QLatin1String(pos)));
-            if (!exc.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
-            while (!exc.atEnd()) {
-                const QStringList f = QString::fromUtf8(exc.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                for (int i = 1; i < f.size(); ++i) irregular_.insert(f.at(0), f.at(i).trimmed());
-            }
-        }
         store::Connection cn;
         cn.Open(store::ConnectionString(QCoreApplication::applicationDirPath()), QStringLiteral("Admin"),
                 store::DatabasePassword());
@@ -95,13 +67,19 @@ private Q_SLOTS:
         }
     }
 
-    void sentencesUseTheirWords() {
-        for (const Word& w : rows_) {
-            QVERIFY2(usesWord(w.word, w.sentence), qPrintable(w.word + QStringLiteral(": ") + w.sentence));
-            QVERIFY2(w.sentence.at(0).isUpper(), qPrintable(w.sentence));
-            QVERIFY2(w.sentence.endsWith(QLatin1Char('.')), qPrintable(w.sentence));
-            for (const char* bad : {"\"", "`", "--"})
-                QVERIFY2(!w.sentence.contains(QLatin1String(bad)), qPrintable(w.sentence));
+    // The database holds exactly the reviewed word list it is built from:
+    // every text rule (tools/check_wordlist.py) is checked on that file, so
+    // the build step must carry each row over unchanged.
+    void holdsTheReviewedWordList() {
+        QFile tsv(QStringLiteral(WORDLOFT_WORDLIST_TSV));
+        QVERIFY2(tsv.open(QIODevice::ReadOnly), qPrintable(tsv.fileName()));
+        const QStringList lines = QString::fromUtf8(tsv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), rows_.size() + 1);
+        for (int i = 0; i < rows_.size(); ++i) {
+            const Word& w = rows_[i];
+            const QStringList expected = lines[i + 1].split(QLatin1Char('\t'));
+            const QStringList stored{QString::number(w.id), w.word, w.meaning, w.sentence, w.level};
+            QCOMPARE(stored, expected);
         }
     }
 };
