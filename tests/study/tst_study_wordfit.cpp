@@ -93,6 +93,7 @@ private Q_SLOTS:
         opt.initFrom(h->Text1);
         const QRect wordArea = h->Text1->style()->subElementRect(QStyle::SE_LineEditContents, &opt, h->Text1);
         const QFontMetrics wordMetrics(h->Text1->font());
+        qreal tightest[2] = {0, 0};
         for (const Row& r : rows_) {
             const int wordWidth = wordMetrics.horizontalAdvance(r.word);
             if (wordWidth > wordArea.width())
@@ -101,12 +102,15 @@ private Q_SLOTS:
             for (auto [box, text, what] : {std::tuple{h->Text2, r.meaning, "meaning"},
                                            std::tuple{h->Text3, r.sentence, "sentence"}}) {
                 const Fit fit = fitOf(box, text);
+                qreal& t = tightest[box == h->Text2 ? 0 : 1];
+                t = std::max(t, fit.needed / fit.available);
                 if (fit.needed > fit.available)
                     faults << QStringLiteral("%1 %2: the %3 needs %4 px, the box shows %5: %6")
                                   .arg(r.id).arg(r.word, QLatin1String(what))
                                   .arg(fit.needed).arg(fit.available).arg(text);
             }
         }
+        qInfo("fullest meaning box %.0f %%, fullest sentence box %.0f %%", 100 * tightest[0], 100 * tightest[1]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
