@@ -188,8 +188,9 @@ def sentence_faults(word, sentence, lex):
         return out
     first = toks[0]
     first_pos = lex.pos_of(first)
+    # A gerund can be a subject (Losing ten games in a row demoralized the team).
     if (first not in SUBJECT_PRONOUNS and first not in DETERMINERS and first not in AUXILIARIES
-            and first_pos == {"v"}):
+            and not first.endswith("ing") and first_pos == {"v"}):
         out.append("sentence starts with the verb %r: it has no subject" % first)
     if first == "please":
         out.append("sentence is an instruction, not a statement")
@@ -218,7 +219,7 @@ def is_relative(tok, word):
         if a != b:
             break
         n += 1
-    if n >= max(6, min(len(tok), len(word)) - 4) or (n == len(word) and n >= 3) or (n == len(tok) and n >= 4):
+    if n >= max(6, min(len(tok), len(word)) - 4) or (n == len(word) and n >= 3) or (n == len(tok) and n >= 5):
         return True
     # a prefix in front of the word (adroit, maladroit; ability, inability)
     return (len(tok) >= 5 and word.endswith(tok)) or (len(word) >= 5 and tok.endswith(word))

@@ -38,6 +38,7 @@ class SentenceRules(unittest.TestCase):
         ("hesitate", "Don't hesitate to call me if the car breaks down again."),
         ("optimistic", "My sister is optimistic about finding a new job this spring."),
         ("frugal", "Living on a small pension made my grandparents frugal with money."),
+        ("demoralize", "Losing ten games in a row demoralized the young team."),
     ]
 
     def test_fragments_and_subjectless_sentences_are_caught(self):
@@ -72,6 +73,7 @@ class MeaningRules(unittest.TestCase):
         ("advantageous", "giving you a better chance of success than other people have"),
         ("transcribe", "to write down exactly what someone has said"),
         ("extenuate", "to make a wrong act seem less serious by giving reasons for it"),
+        ("longevity", "long life"),
     ]
 
     def test_circular_and_noted_meanings_are_caught(self):
