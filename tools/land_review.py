@@ -30,6 +30,9 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--pass", dest="label", required=True)
     ap.add_argument("--data", default=DATA)
+    ap.add_argument("--range", metavar="FIRST-LAST",
+                    help="the reviewer read every row of these IDs: rows of the range that the "
+                         "worksheet leaves out passed as they are")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     data = args.data
@@ -61,6 +64,14 @@ def main(argv=None):
             recorded[int(r["ID"])] = {"ID": r["ID"], "word": row[1], "pass": args.label,
                                       "hash": cw.row_hash(row[1], row[2], row[3])}
             landed += 1
+    if args.range:
+        first, _, last = args.range.partition("-")
+        changed = {int(r["ID"]) for name in args.files for _, r, _ in cw.read_table(name, COLUMNS)}
+        for rid in range(int(first), int(last) + 1):
+            if rid not in changed:
+                row = rows[rid - 1]
+                recorded[rid] = {"ID": str(rid), "word": row[1], "pass": args.label,
+                                 "hash": cw.row_hash(row[1], row[2], row[3])}
     if problems:
         sys.exit("\n".join(problems) + "\nnothing landed")
     with open(path, "w", encoding="utf-8", newline="\n") as f:
