@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 namespace store {
+
+class SealedFile;
 
 // A read-only connection to the word database. The database file is found
 // through the connection string (DBQ relative to DefaultDir); the data source
@@ -29,7 +33,12 @@ public:
     // The Qt SQL connection name while open; used by Recordset.
     const QString& sqlName() const { return name_; }
 
+    // Throws StoreError naming the file if the database file was changed
+    // since Open: what SQLite holds of it no longer matches the file.
+    void requireUnchanged() const;
+
 private:
+    std::unique_ptr<SealedFile> file_;  // the open database file, kept for the checks
     QString name_;
     QString path_;
     bool open_ = false;
