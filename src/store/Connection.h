@@ -18,9 +18,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the database read-only and checks that it holds the table
-    // `dictionary` with its five columns. Throws StoreError naming the file
-    // and the problem. The user id and the password are accepted and passed
+    // Opens the database as immutable data (see SealedFile: opened once,
+    // never written or locked) and checks that it holds the table
+    // `dictionary` with its five columns and at least one row. Throws
+    // StoreError naming the file and the problem. The user id and the password are accepted and passed
     // on; SQLite itself has no logins. `options` is accepted for callers
     // that pass it and has no effect.
     void Open(const QString& connectionString, const QString& userId,
