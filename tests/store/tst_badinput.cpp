@@ -265,6 +265,16 @@ private Q_SLOTS:
     // unprivileged user "nobody", and its verdict is this case's verdict.
     void unreadableDatabase() {
         if (::geteuid() == 0) {
+            // A copy of this test in a folder "nobody" may enter: the build
+            // folder may lie below one that only root can enter.
+            QTemporaryDir copyDir;
+            QVERIFY(copyDir.isValid());
+            const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(copyDir.path(), open));
+            const QString copy = copyDir.filePath(QStringLiteral("tst_badinput"));
+            QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+            QVERIFY(QFile::setPermissions(copy, open));
             QProcess child;
             child.setProcessChannelMode(QProcess::MergedChannels);
             // The child's folders must be its own to write to.
@@ -277,7 +287,7 @@ private Q_SLOTS:
             child.start(QStringLiteral("setpriv"),
                         {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                          QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                         QCoreApplication::applicationFilePath(), QStringLiteral("unreadableDatabase")});
+                         copy, QStringLiteral("unreadableDatabase")});
             QVERIFY2(child.waitForFinished(120000), "the unprivileged run did not end");
             const QString output = QString::fromLocal8Bit(child.readAll());
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
