@@ -87,6 +87,11 @@ run_one_fuzzer() {
   local corpus=$fuzz_dir/corpus/$name
   mkdir -p "$corpus" "$fuzz_dir/artifacts"
   # New inputs go to the build folder's corpus; the committed seed inputs stay as they are.
+  # Resident memory climbs to 400-500 MB over the first few thousand inputs
+  # and then barely moves: AddressSanitizer keeps freed memory in its
+  # quarantine (256 MB by default) to catch use after free. It is neither the
+  # corpus (a few hundred KB) nor a leak: with ASAN_OPTIONS=quarantine_size_mb=0
+  # both targets stay under 50 MB, and LeakSanitizer reports nothing.
   "$fuzz_dir/fuzz/$name" "$corpus" "fuzz/corpus/$name" \
     -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1536 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$fuzz_dir/artifacts/$name-" \

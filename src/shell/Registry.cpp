@@ -1,5 +1,6 @@
 #include "shell/Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -82,8 +83,19 @@ RegResult MemoryRegistry::CloseKey(RegKey key) {
 HostRegistry::HostRegistry(std::function<QString(const QString&)> findProgram)
     : findProgram_(std::move(findProgram)) {
     if (!findProgram_) {
-        findProgram_ = [](const QString& name) { return QStandardPaths::findExecutable(name); };
+        findProgram_ = FindOnSearchPath;
     }
+}
+
+QString HostRegistry::FindOnSearchPath(const QString& name) {
+    QStringList folders;
+    const QString path = qEnvironmentVariable("PATH");
+    for (const QString& entry : path.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(entry)) folders << entry;
+    }
+    // An empty list would make Qt search PATH itself, relative entries and all.
+    if (folders.isEmpty()) return QString();
+    return QStandardPaths::findExecutable(name, folders);
 }
 
 QStringList HostRegistry::SystemInfoPrograms() {

@@ -109,8 +109,15 @@ private:
 class HostRegistry : public Registry {
 public:
     // `findProgram` returns the full path of an installed program or the
-    // empty text; by default it searches PATH.
+    // empty text; by default it is FindOnSearchPath.
     explicit HostRegistry(std::function<QString(const QString&)> findProgram = {});
+
+    // The full path of the executable `name` in the first absolute folder of
+    // PATH that holds one, or the empty text. Relative and empty entries
+    // (".", "bin", "::") are skipped: they name the current folder, wherever
+    // the program was started from, and a program placed there must never
+    // run as the system-information tool.
+    static QString FindOnSearchPath(const QString& name);
 
     RegResult OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                       std::uint32_t access, RegKey& result) override;

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include "store/ConnectionString.h"
+#include "store/SealedFile.h"
 #include "store/StoreError.h"
 
 namespace store {
@@ -60,6 +61,11 @@ QString shapeProblem(const QSqlDatabase& db) {
     if (q.next())
         return QStringLiteral("the column \"%1\" of the table \"dictionary\" is computed on every read.")
             .arg(q.value(0).toString());
+    // Without a single row there is no word to show at all; said here, the
+    // learner hears which file is at fault instead of a cursor's complaint.
+    // A table that cannot be read here is left to the queries, which say so.
+    if (q.exec(QStringLiteral("select 1 from dictionary limit 1")) && !q.next())
+        return QStringLiteral("it holds no words: the table \"dictionary\" is empty.");
     return QString();
 }
 
@@ -83,8 +89,6 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (dbq.isEmpty()) throw StoreError(QStringLiteral("The connection string names no database (DBQ)."));
     const QString defaultDir = localPath(pairs.value(QStringLiteral("DEFAULTDIR")));
     const QString dbqPath = localPath(dbq);
-    // Absolute, because SQLite reads a name that begins with "file:" as a URI
-    // and would open another file than the one checked below.
     const QString dbPath = QFileInfo(QDir::isAbsolutePath(dbqPath) || defaultDir.isEmpty()
                                          ? dbqPath
                                          : QDir::cleanPath(defaultDir + QLatin1Char('/') + dbqPath))
@@ -94,7 +98,9 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (dsn.isEmpty()) throw StoreError(QStringLiteral("The connection string names no data source file (FILEDSN)."));
     const QString dsnPath = localPath(dsn);
     requireRegularFile(dsnPath, QStringLiteral("the data source file"));
-    requireRegularFile(dbPath, QStringLiteral("the database file"));
+    // Opened once and checked on what was opened; SQLite reads that very
+    // file and never touches the path again.
+    auto file = std::make_unique<SealedFile>(dbPath);
 
     const QString name = nextConnectionName();
     {
@@ -103,9 +109,10 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
             QSqlDatabase::removeDatabase(name);
             fail(dbPath, QStringLiteral("the SQLite driver of Qt SQL is not installed (package libqt6sql6-sqlite)."));
         }
-        db.setDatabaseName(dbPath);
-        // Read-only: the word database is never written, not even a journal.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        // The URI is our own text; the path never goes to SQLite, so a
+        // folder or file whose name looks like a URI means nothing to it.
+        db.setDatabaseName(file->sqliteUri());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         QString problem;
         if (!db.open()) {
             problem = db.lastError().text();
@@ -137,6 +144,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
             fail(dbPath, problem);
         }
     }
+    file_ = std::move(file);
     name_ = name;
     path_ = dbPath;
     open_ = true;
@@ -149,11 +157,19 @@ void Connection::Close() {
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+    file_.reset();
     name_.clear();
     path_.clear();
     open_ = false;
 }
 
 int Connection::State() const { return open_ ? 1 : 0; }
+
+void Connection::requireUnchanged() const {
+    if (file_ && !file_->unchanged())
+        throw StoreError(QStringLiteral("The word database \"%1\" was changed while Tarnwick Wordloft was running. "
+                                        "Start the program again to read the changed file.")
+                             .arg(QDir::toNativeSeparators(path_)));
+}
 
 }  // namespace store

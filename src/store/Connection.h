@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 namespace store {
+
+class SealedFile;
 
 // A read-only connection to the word database. The database file is found
 // through the connection string (DBQ relative to DefaultDir); the data source
@@ -14,9 +18,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the database read-only and checks that it holds the table
-    // `dictionary` with its five columns. Throws StoreError naming the file
-    // and the problem. The user id and the password are accepted and passed
+    // Opens the database as immutable data (see SealedFile: opened once,
+    // never written or locked) and checks that it holds the table
+    // `dictionary` with its five columns and at least one row. Throws
+    // StoreError naming the file and the problem. The user id and the password are accepted and passed
     // on; SQLite itself has no logins. `options` is accepted for callers
     // that pass it and has no effect.
     void Open(const QString& connectionString, const QString& userId,
@@ -29,7 +34,12 @@ public:
     // The Qt SQL connection name while open; used by Recordset.
     const QString& sqlName() const { return name_; }
 
+    // Throws StoreError naming the file if the database file was changed
+    // since Open: what SQLite holds of it no longer matches the file.
+    void requireUnchanged() const;
+
 private:
+    std::unique_ptr<SealedFile> file_;  // the open database file, kept for the checks
     QString name_;
     QString path_;
     bool open_ = false;

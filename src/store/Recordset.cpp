@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
@@ -19,8 +20,11 @@ void Recordset::requireOpen(const char* operation) const {
 
 void Recordset::requireRows(const char* operation) const {
     requireOpen(operation);
+    // At start this ends the program, so it is said for the learner: which
+    // file has no words for what was chosen.
     if (rows_ == 0)
-        throw StoreError(QStringLiteral("%1: the record set holds no rows.").arg(QLatin1String(operation)));
+        throw StoreError(QStringLiteral("The word database \"%1\" holds no words for this word list and level.")
+                             .arg(QDir::toNativeSeparators(database_)));
 }
 
 namespace {
@@ -74,6 +78,7 @@ void Recordset::Open(const QString& source, const Connection& connection, int cu
     if (open_) throw StoreError(QStringLiteral("Open: the record set is already open."));
     if (connection.State() != 1) throw StoreError(QStringLiteral("Open: the connection is closed."));
 
+    connection.requireUnchanged();
     sqlite3* db = sqliteHandle(connection);
     Statement st;
     const QByteArray sql = source.toUtf8();
@@ -115,12 +120,15 @@ void Recordset::Open(const QString& source, const Connection& connection, int cu
             throw StoreError(QStringLiteral("Reading the rows failed: the selection is too large."));
         ++rows;
     }
+    // A change while the rows were read may have mixed old and new pages.
+    connection.requireUnchanged();
     if (rc != SQLITE_DONE) throw StoreError(QStringLiteral("Reading the rows failed: %1").arg(sqliteError(db)));
 
     columns_ = std::move(columns);
     text_ = std::move(text);
     cells_ = std::move(cells);
     rows_ = rows;
+    database_ = connection.databasePath();
     pos_ = 0;  // on the first row; with no rows both ends are reached at once
     open_ = true;
 }
@@ -132,6 +140,7 @@ void Recordset::Close() {
     text_.clear();
     cells_.clear();
     rows_ = 0;
+    database_.clear();
     pos_ = -1;
 }
 

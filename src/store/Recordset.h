@@ -58,6 +58,7 @@ private:
     QByteArray text_;          // every field's UTF-8 text, back to back
     std::vector<Cell> cells_;  // row-major, columns_.size() per row
     qint32 rows_ = 0;
+    QString database_;  // the file the rows came from, for messages
     qint32 pos_ = -1;  // -1 before the start (BOF), rows_ past the end (EOF)
 };
 

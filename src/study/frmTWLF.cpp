@@ -404,6 +404,24 @@ void frmTWLF::RunQuery() {
     textUpdate();
 }
 
+namespace {
+
+// The most characters of one field that reach a box. The largest box, the
+// meaning, shows a few hundred at most (the longest meaning shipped has 137,
+// the longest sentence 196), while laying out a field of a million
+// characters without a blank holds the GUI thread for minutes. A longer
+// field is cut there, whole characters only, and ends in an ellipsis.
+constexpr qsizetype kShownFieldLength = 1000;
+
+QString shownField(const QString& text) {
+    if (text.size() <= kShownFieldLength) return text;
+    qsizetype cut = kShownFieldLength - 1;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+}  // namespace
+
 void frmTWLF::textUpdate() {
     DirectSS1->StopSpeaking();
     const QString position = QString::number(recordPos) + QStringLiteral(" to ") +
@@ -413,9 +431,9 @@ void frmTWLF::textUpdate() {
 
     const store::Recordset::Value word = rsWords->Fields(QStringLiteral("word"));
     if (!word) throw store::StoreError(QStringLiteral("The word of this row is empty."));
-    Text1->setText(*word);
-    Text2->setPlainText(rsWords->Fields(QStringLiteral("meaning")).value_or(QString()));
-    Text3->setPlainText(rsWords->Fields(QStringLiteral("sentence")).value_or(QString()));
+    Text1->setText(shownField(*word));
+    Text2->setPlainText(shownField(rsWords->Fields(QStringLiteral("meaning")).value_or(QString())));
+    Text3->setPlainText(shownField(rsWords->Fields(QStringLiteral("sentence")).value_or(QString())));
     DirectSS1->Speak(Text1->text() + QLatin1Char(',') + Text2->toPlainText());
 }
 

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void startSysInfo();
     void hostRegistryAnswersOnlyThePath();
     void hostStarterUsesNoShell();
+    void hostViewSkipsRelativeSearchFolders_data();
+    void hostViewSkipsRelativeSearchFolders();
 };
 
 void TestSysInfo::getKeyValue_data() {
@@ -273,6 +275,78 @@ void TestSysInfo::hostStarterUsesNoShell() {
     QVERIFY(!start(QStringLiteral("true; true")));
     QVERIFY(!start(QStringLiteral("/bin/sh -c true")));
     QVERIFY(start(QStringLiteral("/bin/true")));
+}
+
+void TestSysInfo::hostViewSkipsRelativeSearchFolders_data() {
+    // "%T" is an absolute folder holding the tool, "%E" an absolute folder
+    // without it; the current folder and its "bin" hold the tool as well.
+    QTest::addColumn<QString>("searchPath");
+    QTest::addColumn<QString>("started");  // "%T/hardinfo2", or nothing
+
+    QTest::newRow("dot first") << ".:%E" << "";
+    QTest::newRow("relative folder") << "bin:%E" << "";
+    QTest::newRow("empty entry between colons") << "%E::%E" << "";
+    QTest::newRow("empty entry first") << ":%E" << "";
+    QTest::newRow("empty entry last") << "%E:" << "";
+    QTest::newRow("dot only") << "." << "";
+    QTest::newRow("nothing but empty entries") << "::" << "";
+    QTest::newRow("dot before the absolute folder that holds it") << ".:bin:%T" << "%T/hardinfo2";
+    QTest::newRow("absolute folder") << "%E:%T" << "%T/hardinfo2";
+}
+
+// Off Windows the tool is looked up on PATH. A relative or empty entry names
+// whatever folder the program was started from, so a program called like a
+// system-information tool there is never the one started: only absolute
+// folders are searched.
+void TestSysInfo::hostViewSkipsRelativeSearchFolders() {
+    QFETCH(QString, searchPath);
+    QFETCH(QString, started);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir root(dir.path());
+    for (const char* folder : {"cwd/bin", "tools", "empty"}) QVERIFY(root.mkpath(QLatin1String(folder)));
+    for (const char* tool : {"cwd/hardinfo2", "cwd/bin/hardinfo2", "tools/hardinfo2"}) {
+        QFile file(root.filePath(QLatin1String(tool)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString tools = root.filePath(QStringLiteral("tools"));
+    const QString empty = root.filePath(QStringLiteral("empty"));
+    searchPath.replace(QLatin1String("%T"), tools).replace(QLatin1String("%E"), empty);
+    started.replace(QLatin1String("%T"), tools);
+
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString savedFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root.filePath(QStringLiteral("cwd"))));
+    qputenv("PATH", searchPath.toLocal8Bit());
+
+    QStringList starts;
+    bool messageShown = false;
+    {
+        SysInfoPlatform platform = SysInfoPlatform::Host();
+        platform.registry = std::make_shared<HostRegistry>();  // its own search, as in the program
+        platform.startProgram = [&starts](const QString& path) {
+            starts << path;
+            return true;
+        };
+        frmAbout box(platform);
+        box.show();
+        shelltest::ModalAnswer answer([&messageShown](QWidget* modal) {
+            if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+                messageShown = true;
+                message->button(QMessageBox::Ok)->click();
+            }
+        });
+        box.StartSysInfo();
+    }
+    qputenv("PATH", savedPath);
+    QVERIFY(QDir::setCurrent(savedFolder));
+
+    QCOMPARE(starts, started.isEmpty() ? QStringList() : QStringList{started});
+    QCOMPARE(messageShown, started.isEmpty());
 }
 
 QTEST_MAIN(TestSysInfo)

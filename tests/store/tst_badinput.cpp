@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,6 +14,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "store/Connection.h"
@@ -252,8 +260,40 @@ private Q_SLOTS:
         QCOMPARE(word, std::optional<QString>(QStringLiteral("named")));
     }
 
+    // Root reads a file whatever its permissions, and CI runs as root: there
+    // the case runs again in a child of this test that has dropped to the
+    // unprivileged user "nobody", and its verdict is this case's verdict.
     void unreadableDatabase() {
-        if (::geteuid() == 0) QSKIP("root reads a file whatever its permissions, so this needs an ordinary user");
+        if (::geteuid() == 0) {
+            // A copy of this test in a folder "nobody" may enter: the build
+            // folder may lie below one that only root can enter.
+            QTemporaryDir copyDir;
+            QVERIFY(copyDir.isValid());
+            const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(copyDir.path(), open));
+            const QString copy = copyDir.filePath(QStringLiteral("tst_badinput"));
+            QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+            QVERIFY(QFile::setPermissions(copy, open));
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            // The child's folders must be its own to write to.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+            env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            child.setProcessEnvironment(env);
+            child.setWorkingDirectory(QStringLiteral("/"));
+            child.start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                         QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                         copy, QStringLiteral("unreadableDatabase")});
+            QVERIFY2(child.waitForFinished(120000), "the unprivileged run did not end");
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            QVERIFY2(output.contains(QStringLiteral("PASS   : TestBadInput::unreadableDatabase()")), qPrintable(output));
+            return;
+        }
         fixture::Folder folder(fixture::numberedRows(1, 3));
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const Snapshot before = Snapshot::of(folder.path());
@@ -272,52 +312,325 @@ private Q_SLOTS:
         QVERIFY(Snapshot::of(folder.path()) == before);
     }
 
-    // Another program writing to the database: while it only holds a write
-    // in progress the words are read as they were; while it holds the file
-    // exclusively Open and queries give up after the busy timeout with a
-    // message that says the database is locked, and work again afterwards.
+    // Another program writing to the database. The word database is read
+    // as immutable data: the store takes no lock, so a write in progress,
+    // even one that holds the file exclusively, neither blocks nor fails
+    // Open and queries; the words are read as they were last committed.
     void heldOpenByAnotherWriter() {
         fixture::Folder folder(fixture::numberedRows(1, 40));
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const QString path = dbPath(folder.path());
         const QByteArray before = fileBytes(path);
         const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
-        {
+        Connection early;
+        openFolder(early, folder.path());
+        for (const char* begin : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
             Writer writer(path);
-            QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
+            QCOMPARE(writer.exec(QLatin1String(begin)), QString());
             QCOMPARE(writer.exec(QStringLiteral("UPDATE dictionary SET word = 'changed'")), QString());
             Connection cn;
-            openFolder(cn, folder.path());
+            try {
+                openFolder(cn, folder.path());
+            } catch (const StoreError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
             Recordset rs;
             openQuery(rs, cn, list0);
             QCOMPARE(rs.RecordCount(), 40);
             QCOMPARE(rs.Fields(QStringLiteral("word")), std::optional<QString>(QStringLiteral("w1")));
-        }
-        Connection early;
-        openFolder(early, folder.path());
-        {
-            Writer writer(path);
-            QCOMPARE(writer.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
-            Connection cn;
-            try {
-                openFolder(cn, folder.path());
-                QFAIL("Open read a database held exclusively by another writer");
-            } catch (const StoreError& e) {
-                QVERIFY2(e.message().contains(QStringLiteral("wls.twlf.java")), qPrintable(e.message()));
-                QVERIFY2(e.message().contains(QStringLiteral("locked")), qPrintable(e.message()));
-            }
-            QCOMPARE(cn.State(), 0);
-            Recordset rs;
-            try {
-                openQuery(rs, early, list0);
-                QFAIL("a query read a database held exclusively by another writer");
-            } catch (const StoreError& e) {
-                QVERIFY2(e.message().contains(QStringLiteral("locked")), qPrintable(e.message()));
-            }
-            QCOMPARE(rs.State(), 0);
+            QCOMPARE(idsOf(early, list0), range(1, 40));
         }
         QCOMPARE(idsOf(early, list0), range(1, 40));
         QCOMPARE(fileBytes(path), before);
+    }
+
+    // A database in WAL mode makes SQLite create and write "-wal" and "-shm"
+    // files beside it, and refuse it from a read-only folder. The store
+    // opens it as immutable data: it opens, its words are read, and the
+    // folder stays exactly as it was, while open and after.
+    void walDatabaseIsReadWithoutWriting_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("journal_mode=wal") << "pragma";
+        QTest::newRow("header bytes 18 and 19 set to 2") << "header";
+    }
+    void walDatabaseIsReadWithoutWriting() {
+        QFETCH(QString, how);
+        fixture::Folder folder(fixture::numberedRows(1, 45));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const QString path = dbPath(folder.path());
+        if (how == QLatin1String("pragma")) {
+            Writer writer(path);
+            QCOMPARE(writer.exec(QStringLiteral("PRAGMA journal_mode=wal")), QString());
+        } else {
+            QByteArray bytes = fileBytes(path);
+            bytes[18] = 2;
+            bytes[19] = 2;
+            QVERIFY(writeBytes(path, bytes));
+        }
+        const QByteArray header = fileBytes(path).mid(18, 2);
+        QCOMPARE(header, QByteArray("\x02\x02", 2));
+        QFile folderEntry(folder.path());
+        const auto permissions = folderEntry.permissions();
+        QVERIFY(folderEntry.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::ExeOther));
+        const Snapshot before = Snapshot::of(folder.path());
+        QString failure;
+        QList<int> listed;
+        Snapshot whileOpen;
+        {
+            Connection cn;
+            try {
+                openFolder(cn, folder.path());
+                listed = idsOf(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
+            } catch (const StoreError& e) {
+                failure = e.message();
+            }
+            whileOpen = Snapshot::of(folder.path());
+        }
+        const Snapshot after = Snapshot::of(folder.path());
+        QVERIFY(folderEntry.setPermissions(permissions));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(listed, range(1, 40));
+        QCOMPARE(whileOpen.files, before.files);
+        QCOMPARE(after.files, before.files);
+        QVERIFY(after == before);
+    }
+
+    // The database named by the connection string is swapped, again and
+    // again, between a FIFO and a real database while the store opens it.
+    // Opening a FIFO waits for a writer that never comes, so an Open that
+    // checks the name and then opens it anew would now and then hang the
+    // GUI thread. Every Open must end at once: with the words, or refusing
+    // the pipe. A watchdog frees an Open that hangs (by writing to the FIFO)
+    // so that the fault shows as a failure, not as a stalled suite.
+    void fifoSwappedInNeverBlocksOpen() {
+        fixture::Folder folder(fixture::numberedRows(1, 3));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const QByteArray db = QFile::encodeName(dbPath(folder.path()));
+        const QByteArray real = QFile::encodeName(folder.path() + QStringLiteral("/real"));
+        const QByteArray fifo = QFile::encodeName(folder.path() + QStringLiteral("/fifo"));
+        const QByteArray spare = QFile::encodeName(folder.path() + QStringLiteral("/spare"));
+        QCOMPARE(::link(db.constData(), real.constData()), 0);
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+
+        std::atomic<bool> stop{false};
+        std::atomic<bool> hung{false};
+        std::atomic<long long> openSince{0};  // steady-clock ms at the start of the Open in progress, 0: none
+        const auto nowMs = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+        // Each swap puts the other file in place under the name in one step:
+        // the two names trade places, or, where the file system cannot do
+        // that, a new link to the other file replaces the name.
+        QCOMPARE(::link(fifo.constData(), spare.constData()), 0);
+        std::thread swapper([&] {
+            bool exchange = true;
+            for (bool pipe = true; !stop; pipe = !pipe) {
+                if (exchange && ::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, db.constData(), RENAME_EXCHANGE) == 0)
+                    continue;
+                exchange = false;
+                ::unlink(spare.constData());
+                ::link(pipe ? fifo.constData() : real.constData(), spare.constData());
+                ::rename(spare.constData(), db.constData());
+            }
+        });
+        std::thread watchdog([&] {
+            while (!stop) {
+                const long long since = openSince;
+                if (since != 0 && nowMs() - since > 2000) {
+                    hung = true;
+                    const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+
+        constexpr int kAttempts = 2000;
+        int opened = 0;
+        int refused = 0;
+        QStringList otherFailures;
+        for (int attempt = 0; attempt < kAttempts && !hung; ++attempt) {
+            Connection cn;
+            openSince = nowMs();
+            try {
+                openFolder(cn, folder.path());
+                ++opened;
+            } catch (const StoreError& e) {
+                if (e.message().contains(QStringLiteral("is a pipe"))) ++refused;
+                else otherFailures << e.message();
+            }
+            openSince = 0;
+        }
+        stop = true;
+        swapper.join();
+        watchdog.join();
+        QVERIFY2(!hung, "Open blocked on a FIFO swapped in for the database");
+        QVERIFY2(otherFailures.isEmpty(), qPrintable(otherFailures.join(QLatin1Char('\n'))));
+        QCOMPARE(opened + refused, kAttempts);
+    }
+
+    // What the learner is told when the database cannot serve: in plain
+    // words, naming the file, never SQLite's or a cursor's own text.
+    void messagesSayWhatIsWrongWithTheFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty file") << "empty" << "the database file is empty; it holds no words.";
+        QTest::newRow("link that leads to itself")
+            << "loop" << "the database file is a link that leads round in a circle and never reaches a file.";
+        QTest::newRow("FIFO") << "fifo" << "the database file is a pipe, not a file that holds words.";
+        QTest::newRow("device") << "device" << "the database file is a device, not a file that holds words.";
+        QTest::newRow("table without rows") << "no-rows" << "it holds no words: the table \"dictionary\" is empty.";
+    }
+    void messagesSayWhatIsWrongWithTheFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QVERIFY(fixture::writeDsn(dir.path()));
+        const QString path = dbPath(dir.path());
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QLatin1String("empty")) QVERIFY(writeBytes(path, QByteArray()));
+        if (kind == QLatin1String("loop")) QCOMPARE(::symlink(name.constData(), name.constData()), 0);
+        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == QLatin1String("device")) QCOMPARE(::symlink("/dev/null", name.constData()), 0);
+        if (kind == QLatin1String("no-rows")) QCOMPARE(fixture::writeDatabase(dir.path(), {}), QString());
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        Connection cn;
+        try {
+            openFolder(cn, dir.path());
+            QFAIL("Open accepted the file");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open the word database \"%1\": ")
+                                                .arg(QDir::toNativeSeparators(path))),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+        }
+        QCOMPARE(cn.State(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+
+    // SQLite stores a database's text as UTF-8 or UTF-16; one in UTF-16
+    // serves as well: its words are read, listed and found exactly.
+    void utf16DatabaseReadsLikeAnyOther_data() {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<char>("code");  // byte 59 of the header
+        QTest::newRow("UTF-16le") << "UTF-16le" << '\x02';
+        QTest::newRow("UTF-16be") << "UTF-16be" << '\x03';
+    }
+    void utf16DatabaseReadsLikeAnyOther() {
+        QFETCH(QString, encoding);
+        QFETCH(char, code);
+        QTemporaryDir dir;
+        QVERIFY(fixture::writeDsn(dir.path()));
+        const QString path = dbPath(dir.path());
+        {
+            Writer writer(path);
+            QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)), QString());
+            QCOMPARE(writer.exec(QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, "
+                                                "meaning TEXT, sentence TEXT, DifficultyLevel TEXT)")),
+                     QString());
+            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'w1', 'm1', 's1', 'Easy'), "
+                                                "(2, '\u00e9t\u00e9 🦊', 'm2', NULL, 'Difficult')")),
+                     QString());
+        }
+        QCOMPARE(fileBytes(path).mid(56, 4), QByteArray("\0\0\0", 3) + code);  // the text encoding
+        const Snapshot before = Snapshot::of(dir.path());
+        Connection cn;
+        try {
+            openFolder(cn, dir.path());
+            QCOMPARE(idsOf(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40)), (QList<int>{1, 2}));
+            QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Difficult"), 1, 40)), QList<int>{2});
+            QCOMPARE(idsOf(cn, store::WordSearchQuery(QStringLiteral("\u00e9t\u00e9 🦊"))), QList<int>{2});
+            Recordset rs;
+            openQuery(rs, cn, store::WholeTableQuery());
+            QCOMPARE(rs.Fields(QStringLiteral("meaning")), std::optional<QString>(QStringLiteral("m1")));
+            rs.MoveNext();
+            QCOMPARE(rs.Fields(QStringLiteral("word")), std::optional<QString>(QStringLiteral("\u00e9t\u00e9 🦊")));
+            QCOMPARE(rs.Fields(QStringLiteral("sentence")), std::nullopt);
+        } catch (const StoreError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        cn.Close();
+        QVERIFY(Snapshot::of(dir.path()) == before);
+    }
+
+    // The database changed while the program runs. Replaced under its name
+    // (a new file renamed over it), the open connection keeps reading the
+    // file it opened, whole and consistent. Rewritten in place (here by a
+    // database that stores its text as UTF-16), what SQLite had read no
+    // longer matches the file: every query fails with a message that names
+    // the file and says what happened, never SQLite's own text.
+    void changedWhileOpen_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("another file renamed over it") << false;
+        QTest::newRow("rewritten in place") << true;
+    }
+    void changedWhileOpen() {
+        QFETCH(bool, inPlace);
+        fixture::Folder folder(fixture::numberedRows(1, 45));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        const QString path = dbPath(folder.path());
+        QTemporaryDir other;
+        const QString replacement = dbPath(other.path());
+        {
+            Writer writer(replacement);
+            QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")), QString());
+            QCOMPARE(writer.exec(QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, "
+                                                "meaning TEXT, sentence TEXT, DifficultyLevel TEXT)")),
+                     QString());
+            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")), QString());
+        }
+        const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
+        Connection cn;
+        openFolder(cn, folder.path());
+        QCOMPARE(idsOf(cn, list0), range(1, 40));
+        if (inPlace) {
+            QVERIFY(writeBytes(path, fileBytes(replacement)));
+        } else {
+            QCOMPARE(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        for (const store::Query& q : {list0, store::WholeTableQuery(), store::WordSearchQuery(QStringLiteral("w2"))}) {
+            Recordset rs;
+            if (!inPlace) {
+                openQuery(rs, cn, q);
+                QVERIFY(rs.RecordCount() > 0);
+                QVERIFY(rs.Fields(QStringLiteral("word"))->startsWith(QLatin1Char('w')));
+                continue;
+            }
+            try {
+                openQuery(rs, cn, q);
+                QFAIL("a query read a database that was rewritten under it");
+            } catch (const StoreError& e) {
+                QCOMPARE(e.message(), QStringLiteral("The word database \"%1\" was changed while Tarnwick Wordloft was "
+                                                     "running. Start the program again to read the changed file.")
+                                          .arg(QDir::toNativeSeparators(path)));
+            }
+            QCOMPARE(rs.State(), 0);
+        }
+        // Opened anew, the connection reads the file as it is now.
+        Connection again;
+        openFolder(again, folder.path());
+        QCOMPARE(idsOf(again, list0), QList<int>{1});
+    }
+
+    // A word list without a row at the chosen level: the first move fails,
+    // and at start that ends the program, so the message names the file.
+    void selectionWithoutRowsNamesTheFile() {
+        fixture::Folder folder(fixture::numberedRows(41, 5));
+        QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
+        Connection cn;
+        openFolder(cn, folder.path());
+        Recordset rs;
+        openQuery(rs, cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
+        try {
+            rs.MoveFirst();
+            QFAIL("MoveFirst succeeded without rows");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The word database \"%1\" holds no words for this word list and level.")
+                                      .arg(QDir::toNativeSeparators(dbPath(folder.path()))));
+        }
     }
 
     // Holes in the IDs shorten a list and an empty range is an empty, open

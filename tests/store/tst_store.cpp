@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTest::newRow("database is a folder") << "db-dir" << "wls.twlf.java" << "is a folder";
         QTest::newRow("data source is a folder") << "dsn-dir" << "Tarnwick.dsn" << "is a folder";
         QTest::newRow("not SQLite") << "garbage" << "wls.twlf.java" << "not a SQLite database";
-        QTest::newRow("empty file") << "empty" << "wls.twlf.java" << "no table";
+        QTest::newRow("empty file") << "empty" << "wls.twlf.java" << "is empty; it holds no words";
         QTest::newRow("no table") << "no-table" << "wls.twlf.java" << "no table \"dictionary\"";
         QTest::newRow("no DifficultyLevel") << "no-level" << "wls.twlf.java" << "no column \"DifficultyLevel\"";
         QTest::newRow("no meaning") << "no-meaning" << "wls.twlf.java" << "no column \"meaning\"";
