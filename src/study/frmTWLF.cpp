@@ -110,7 +110,7 @@ frmTWLF::~frmTWLF() {
     QObject::disconnect(DirectSS1.get(), nullptr, this, nullptr);
     QObject::disconnect(qApp, nullptr, this, nullptr);
     for (QComboBox* combo : {cmbDifficultyLevel, cmbWL, cmbOM, cmbInterval, cmbDictation})
-        combo->lineEdit()->removeEventFilter(this);
+        combo->removeEventFilter(this);
     Timer1->stop();
     Timer2->stop();
 }
@@ -212,9 +212,13 @@ void frmTWLF::buildControls() {
             combo->setEnabled(!(c.flags & D::Disabled));
             setColour(combo, QPalette::Base, c.back);
             setColour(combo, QPalette::Button, c.back);
-            combo->lineEdit()->installEventFilter(this);
-            // The field takes the focus; screen readers name it by its
-            // caption (a label relation as well, through the buddy).
+            // The selector itself holds the keyboard focus (its field hands
+            // the focus on to it) and passes keys to the field by a direct
+            // call that no filter of the field sees: the key event is taken
+            // here, on the selector, before the selector acts on the key.
+            combo->installEventFilter(this);
+            // Screen readers meet the field inside the selector; it is named
+            // by its caption (a label relation as well, through the buddy).
             if (c.accessibleName) combo->lineEdit()->setAccessibleName(QString::fromLatin1(c.accessibleName));
             w = combo;
             break;
@@ -355,7 +359,7 @@ bool frmTWLF::eventFilter(QObject* watched, QEvent* event) {
                 {cmbInterval, &frmTWLF::cmbInterval_KeyDown},
                 {cmbDictation, &frmTWLF::cmbDictation_KeyDown}};
             for (const auto& [combo, handler] : handlers) {
-                if (watched == combo->lineEdit()) {
+                if (watched == combo) {
                     guarded([&] { (this->*handler)(code, shift); });
                     break;
                 }

@@ -252,7 +252,7 @@ private slots:
             QTest::keyClick(h->Text1, Qt::Key_Escape);
         } else if (source == QLatin1String("Esc in a selector")) {
             h->cmbDictation->setFocus();
-            QTest::keyClick(h->cmbDictation->lineEdit(), Qt::Key_Escape);
+            QTest::keyClick(h->windowHandle(), Qt::Key_Escape);
         } else if (source == QLatin1String("close box")) {
             h->windowHandle()->close();
         } else {
