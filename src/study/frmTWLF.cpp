@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -26,6 +27,7 @@
 #include "store/WordLists.h"
 #include "study/Design.h"
 #include "study/Fatal.h"
+#include "study/ReadOnlyTextAccessible.h"
 #include "study/SpeechNotice.h"
 #include "study/frmTWLFDesign.h"
 
@@ -153,6 +155,7 @@ void frmTWLF::buildControls() {
         switch (c.kind) {
         case D::Kind::LineEdit: {
             auto* edit = new QLineEdit(this);
+            if (c.flags & D::ReadOnly) UseReadOnlyTextAccessible(edit);
             edit->setReadOnly(c.flags & D::ReadOnly);
             if (c.flags & D::Centred) edit->setAlignment(Qt::AlignCenter);
             edit->setText(text);
@@ -163,6 +166,7 @@ void frmTWLF::buildControls() {
         }
         case D::Kind::MultiLine: {
             auto* box = new QPlainTextEdit(this);
+            if (c.flags & D::ReadOnly) UseReadOnlyTextAccessible(box);
             box->setReadOnly(c.flags & D::ReadOnly);
             box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -421,6 +425,21 @@ void frmTWLF::textUpdate() {
     Text2->setPlainText(rsWords->Fields(QStringLiteral("meaning")).value_or(QString()));
     Text3->setPlainText(rsWords->Fields(QStringLiteral("sentence")).value_or(QString()));
     DirectSS1->Speak(Text1->text() + QLatin1Char(',') + Text2->toPlainText());
+    announceShownWord();
+}
+
+void frmTWLF::announceShownWord() {
+    // Screen readers voice changes only of the focused control, and a step
+    // leaves the focus where it was (on ">", say). That control's
+    // description carries the word, its meaning and its position, so the
+    // change is heard; the control that carried the previous word drops it.
+    QStringList parts{Text1->text()};
+    if (!Text2->toPlainText().isEmpty()) parts << Text2->toPlainText();
+    parts << Label9->text();
+    QWidget* focused = focusWidget();
+    if (announcedOn_ && announcedOn_ != focused) announcedOn_->setAccessibleDescription(QString());
+    announcedOn_ = focused;
+    if (focused) focused->setAccessibleDescription(parts.join(QStringLiteral(". ")));
 }
 
 void frmTWLF::textClean() {
