@@ -80,6 +80,20 @@ void writeSelectorText(QComboBox* combo, const QString& text) {
     if (index < 0) combo->setEditText(text);
 }
 
+// Keeps a message box open until one of its buttons answers it.
+class AnswerRequired : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Enabling a timer that already runs keeps its running wait.
 void enable(QTimer* timer) {
     if (!timer->isActive()) timer->start();
@@ -99,6 +113,12 @@ frmTWLF::frmTWLF(std::unique_ptr<speech::Speech> speech, QWidget* parent)
                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
         QMessageBox box(icon, title, text, buttons, this);
         box.setDefaultButton(defaultButton);
+        // A box that asks Yes or No has no cancel answer: Esc and its close
+        // box do nothing (Qt would take them for No).
+        AnswerRequired required;
+        if (buttons.testFlag(QMessageBox::Yes) && buttons.testFlag(QMessageBox::No) &&
+            !buttons.testFlag(QMessageBox::Cancel))
+            box.installEventFilter(&required);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     buildControls();
