@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "ResourcePaths.h"
 #include "store/ConnectionString.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
@@ -156,6 +158,9 @@ void frmTWLF::setMessageBoxHook(MessageBoxHook hook) {
 void frmTWLF::buildControls() {
     setObjectName(QStringLiteral("frmTWLF"));
     setWindowTitle(QString::fromLatin1(D::kTitle));
+    // The title bar, the taskbar and the window switcher show the program's
+    // icon (its 32 x 32 and 16 x 16 images).
+    setWindowIcon(QIcon(QLatin1String(resources::kIcon)));
     setFont(design::font(QString::fromLatin1(D::kFontFace), D::kFontPoints));
     setColour(this, QPalette::Window, D::kBackground);
     setAutoFillBackground(true);

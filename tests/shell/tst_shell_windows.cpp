@@ -349,6 +349,9 @@ void TestWindows::aboutLayout() {
     QCOMPARE(about.size(), QSize(design::px(5685), design::px(5325)));
     QCOMPARE(about.minimumSize(), about.maximumSize());
     QVERIFY(!about.windowIcon().isNull());
+    QCOMPARE(about.windowIcon().availableSizes(), QIcon(QLatin1String(resources::kIcon)).availableSizes());
+    QVERIFY(about.windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(about.windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(about.cmdOK->isDefault());
 
     struct Expected {
@@ -411,6 +414,7 @@ void TestWindows::splashAndBackdropDesign() {
     QVERIFY(splash.windowFlags() & Qt::CustomizeWindowHint);  // no title bar, no control box
     QVERIFY(!(splash.windowFlags() & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint)));
     QVERIFY(splash.windowTitle().isEmpty());
+    QVERIFY(splash.windowIcon().isNull());  // no title bar, no taskbar button: nothing shows an icon
     QVERIFY(!splash.Timer1->isActive());  // runs from Form_Load
 
     frmBack backdrop({});
@@ -419,6 +423,7 @@ void TestWindows::splashAndBackdropDesign() {
     QVERIFY(backdrop.autoFillBackground());
     QCOMPARE(backdrop.palette().color(QPalette::Window), QColor(24, 83, 135));
     QCOMPARE(backdrop.children().size(), 0);
+    QVERIFY(backdrop.windowIcon().isNull());
 }
 
 void TestWindows::pictures() {

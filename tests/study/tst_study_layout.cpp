@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "ResourcePaths.h"
 #include "StudyHarness.h"
 #include "support/FixtureDb.h"
 
@@ -62,6 +64,16 @@ private slots:
         QVERIFY(w->autoFillBackground());
         QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Serif"));
         QCOMPARE(w->font().pixelSize(), 19);
+        // The program icon with both its images.
+        const QIcon icon = w->windowIcon();
+        QVERIFY(!icon.isNull());
+        QImageReader program(QLatin1String(resources::kIcon));
+        do {
+            const QImage image = program.read();
+            QVERIFY2(icon.availableSizes().contains(image.size()), qPrintable(QString::number(image.width())));
+            QCOMPARE(icon.pixmap(image.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                     image.convertToFormat(QImage::Format_ARGB32));
+        } while (program.jumpToNextImage());
 
         // The default and the cancel button.
         QVERIFY(w->cmdSea->isDefault());
