@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void aboutLayout();
     void splashAndBackdropDesign();
     void pictures();
+    void windowsStayOnTheScreen();
 };
 
 void TestWindows::cleanup() {
@@ -424,6 +426,40 @@ void TestWindows::splashAndBackdropDesign() {
     QCOMPARE(backdrop.palette().color(QPalette::Window), QColor(24, 83, 135));
     QCOMPARE(backdrop.children().size(), 0);
     QVERIFY(backdrop.windowIcon().isNull());
+}
+
+// Each centred window lies in the middle of the screen's available area, and
+// one larger than the area (the study window at scale 2 or on a small screen)
+// keeps its top left corner on the screen.
+void TestWindows::windowsStayOnTheScreen() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window is centred before its frame is known; the frame added on
+    // showing may leave it a few pixels off the middle.
+    constexpr int kFrameSlack = 8;
+    Harness h;
+    frmSplash* splash = h.forms->ShowSplash();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    const QRect splashFrame = splash->frameGeometry();
+    QVERIFY(h.HandOver());
+    frmAbout about(SysInfoPlatform{});
+    const std::pair<QString, QRect> frames[] = {{QStringLiteral("splash"), splashFrame},
+                                                {QStringLiteral("study window"),
+                                                 h.forms->studyWindow()->frameGeometry()},
+                                                {QStringLiteral("About box"), about.frameGeometry()}};
+    for (const auto& [name, frame] : frames) {
+        const QByteArray what = (name + QStringLiteral(" %1,%2 %3x%4 on %5x%6")
+                                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                            .arg(area.width()).arg(area.height())).toUtf8();
+        QVERIFY2(area.contains(frame.topLeft()), what.constData());
+        if (frame.width() <= area.width())
+            QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= kFrameSlack, what.constData());
+        else
+            QVERIFY2(frame.left() == area.left(), what.constData());
+        if (frame.height() <= area.height())
+            QVERIFY2(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= kFrameSlack, what.constData());
+        else
+            QVERIFY2(frame.top() == area.top(), what.constData());
+    }
 }
 
 void TestWindows::pictures() {
