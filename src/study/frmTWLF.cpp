@@ -222,6 +222,7 @@ void frmTWLF::buildControls() {
             button->setAutoDefault(true);
             button->setDefault(c.flags & D::DefaultButton);
             setColour(button, QPalette::Button, c.back);
+            if (!c.back.none() && c.fore.none()) design::setDesignedTextColours(button);
             w = button;
             break;
         }
@@ -241,6 +242,8 @@ void frmTWLF::buildControls() {
             combo->setEnabled(!(c.flags & D::Disabled));
             setColour(combo, QPalette::Base, c.back);
             setColour(combo, QPalette::Button, c.back);
+            // The drop-down list takes the selector's colours.
+            if (c.fore.none()) design::setDesignedTextColours(combo);
             // The selector itself holds the keyboard focus (its field hands
             // the focus on to it) and passes keys to the field by a direct
             // call that no filter of the field sees: the key event is taken

@@ -346,7 +346,19 @@ void TestWindows::aboutIsModal() {
 }
 
 void TestWindows::aboutLayout() {
+    // Built under a dark desktop theme: the grey buttons keep black text.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    QApplication::setPalette(dark);
     frmAbout about(SysInfoPlatform{});
+    QApplication::setPalette(before);
+    for (QPushButton* b : {about.cmdOK, about.cmdSysInfo}) {
+        QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0));
+        QCOMPARE(b->palette().color(QPalette::Inactive, QPalette::ButtonText), QColor(0, 0, 0));
+    }
     QCOMPARE(about.windowTitle(), QStringLiteral("About Tarnwick Wordloft 0.7 Alpha"));
     QCOMPARE(about.size(), QSize(design::px(5685), design::px(5325)));
     QCOMPARE(about.minimumSize(), about.maximumSize());
