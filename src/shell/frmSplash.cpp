@@ -136,10 +136,22 @@ void frmSplash::Unload() {
 
 // A key that produces a character ends the splash wherever the focus is;
 // Shift, the arrows and the function keys produce none and pass.
+namespace {
+
+// The keys that produce a character on the platform the splash was made for:
+// letters, digits, punctuation, the space bar, Enter, Esc, Tab and Backspace.
+// X11 gives Delete the character 0x7f too, but there Delete produces none.
+bool ProducesCharacter(const QKeyEvent& key) {
+    if (key.text().isEmpty()) return false;
+    return key.key() != Qt::Key_Delete && key.text().at(0) != QChar(0x7f);
+}
+
+}  // namespace
+
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Picture1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty()) {
+        if (ProducesCharacter(*key)) {
             const int ascii = key->text().at(0).unicode();
             study::guarded([this, ascii] { Form_KeyPress(ascii); });
             return true;
@@ -149,7 +161,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmSplash::keyPressEvent(QKeyEvent* event) {
-    if (event->text().isEmpty()) {
+    if (!ProducesCharacter(*event)) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -113,6 +113,7 @@ void TestWindows::splashEnds_data() {
     QTest::newRow("Enter") << "key" << int(Qt::Key_Return);
     QTest::newRow("Esc") << "key" << int(Qt::Key_Escape);
     QTest::newRow("Tab") << "key" << int(Qt::Key_Tab);
+    QTest::newRow("Backspace") << "key" << int(Qt::Key_Backspace);
     QTest::newRow("click") << "click" << 0;
 }
 
@@ -144,23 +145,32 @@ void TestWindows::splashEnds() {
 }
 
 void TestWindows::splashIgnoresKeysWithoutCharacter_data() {
+    // The key and the text the X server gives it.
     QTest::addColumn<int>("key");
-    QTest::newRow("Shift") << int(Qt::Key_Shift);
-    QTest::newRow("Control") << int(Qt::Key_Control);
-    QTest::newRow("Left") << int(Qt::Key_Left);
-    QTest::newRow("Right") << int(Qt::Key_Right);
-    QTest::newRow("Up") << int(Qt::Key_Up);
-    QTest::newRow("Down") << int(Qt::Key_Down);
-    QTest::newRow("F1") << int(Qt::Key_F1);
-    QTest::newRow("F10") << int(Qt::Key_F10);
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << "";
+    QTest::newRow("Control") << int(Qt::Key_Control) << "";
+    QTest::newRow("Left") << int(Qt::Key_Left) << "";
+    QTest::newRow("Right") << int(Qt::Key_Right) << "";
+    QTest::newRow("Up") << int(Qt::Key_Up) << "";
+    QTest::newRow("Down") << int(Qt::Key_Down) << "";
+    QTest::newRow("F1") << int(Qt::Key_F1) << "";
+    QTest::newRow("F10") << int(Qt::Key_F10) << "";
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << "";
+    QTest::newRow("Home") << int(Qt::Key_Home) << "";
+    // X11 gives Delete the character 0x7f; it produces none where the
+    // splash was made for, so it leaves the splash up.
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << QString(QChar(0x7f));
 }
 
 void TestWindows::splashIgnoresKeysWithoutCharacter() {
     QFETCH(int, key);
+    QFETCH(QString, text);
     Harness h;
     frmSplash* splash = h.forms->ShowSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QTest::keyClick(splash->Picture1, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), splash->Picture1);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key), text, Qt::NoModifier);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(h.forms->splash(), splash);
