@@ -125,6 +125,19 @@ void SkipTaskbar(QWidget* window) {
 #endif
 }
 
+void KeepTitleEmpty(QWidget* window) {
+#ifdef WORDLOFT_HAVE_XCB
+    if (!X11Connection()) return;
+    new BeforeMap(window, [](xcb_connection_t* c, xcb_window_t id) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 8, 0,
+                            "");
+    });
+#else
+    (void)window;
+#endif
+}
+
 void FlushWindowSystem() {
 #ifdef WORDLOFT_HAVE_XCB
     if (xcb_connection_t* c = X11Connection()) xcb_flush(c);

@@ -82,6 +82,7 @@ frmSplash::frmSplash(std::unique_ptr<speech::Speech> speech, std::function<void(
     if (!DirectSS1) throw std::invalid_argument("the splash needs a speech control");
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
+    KeepTitleEmpty(this);
     setFixedSize(design::px(layout::kClientWidth), design::px(layout::kClientHeight));
 
     Picture1 = new SplashPicture(this);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void splashAndBackdropDesign();
     void pictures();
     void windowsStayOnTheScreen();
+    void splashIsUntitledInWindowLists();
 };
 
 void TestWindows::cleanup() {
@@ -481,6 +483,30 @@ void TestWindows::windowsStayOnTheScreen() {
             QVERIFY2(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= kFrameSlack, what.constData());
         else
             QVERIFY2(frame.top() == area.top(), what.constData());
+    }
+}
+
+// Window lists show the splash with its empty title, not the program's name
+// that Qt gives an untitled window. Needs an X display: ctest runs it under
+// xvfb-run.
+void TestWindows::splashIsUntitledInWindowLists() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display");
+    Harness h;
+    frmSplash* splash = h.forms->ShowSplash();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QCOMPARE(splash->windowTitle(), QString());
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(splash->winId()),
+                                          QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QString names = QString::fromUtf8(xprop.readAllStandardOutput());
+    // xprop writes "WM_NAME(STRING) = " and nothing more for an empty name.
+    const QStringList lines = names.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines) {
+        QVERIFY2(line.contains(QStringLiteral("_NAME(")), qPrintable(names));
+        const QString value = line.section(QStringLiteral(" = "), 1).trimmed();
+        QVERIFY2(value.isEmpty() || value == QLatin1String("\"\""), qPrintable(names));
     }
 }
 
