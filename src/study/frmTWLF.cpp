@@ -640,16 +640,23 @@ void frmTWLF::showAgain() {
     }
 }
 
+void frmTWLF::showPanelToggle(bool open) {
+    // The caption points the way the panel will go; screen readers, which
+    // read "<<" as nothing useful, get the same as words.
+    Command1->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    Command1->setAccessibleName(open ? QStringLiteral("Hide options") : QStringLiteral("Show options"));
+}
+
 void frmTWLF::Command1_Click() {
     if (optionsOpen) {
         optionsOpen = false;
         setOuterWidth(D::kFoldedOuterWidth);
-        Command1->setText(QStringLiteral(">>"));
+        showPanelToggle(false);
         Timer2->stop();
     } else {
         optionsOpen = true;
         setOuterWidth(D::kFullOuterWidth);
-        Command1->setText(QStringLiteral("<<"));
+        showPanelToggle(true);
         enable(Timer2);
     }
     showAgain();
@@ -659,7 +666,7 @@ void frmTWLF::Timer2_Timer() {
     if (!optionsOpen) return;
     optionsOpen = false;
     setOuterWidth(D::kFoldedOuterWidth);
-    Command1->setText(QStringLiteral(">>"));
+    showPanelToggle(false);
     showAgain();
 }
 

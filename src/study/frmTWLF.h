@@ -150,6 +150,7 @@ private:
     void applyDictation();
     void setOuterWidth(int twips);
     void showAgain();
+    void showPanelToggle(bool open);
     void sizePositionLabel();
     void announceShownWord();
     void reopenIfClosed();

@@ -123,7 +123,7 @@ private slots:
         add("cmdPrevious", "<", {6555, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Previous word");
         add("cmdNext", ">", {7005, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Next word");
         add("Command4", ">--", {7440, 8085, 345, 360}, arial, 13, true, kNone, kWorkspace, "", "Last word");
-        add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...", "Options");
+        add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...", "Hide options");
 
         const char* tipLevel = "You can select the level of Vocabulary";
         const char* tipList = "You can select any word list out of 71 wordlists here.";

@@ -1,5 +1,6 @@
 // Choosing what to study (the five selectors) and folding the options panel.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -402,6 +403,9 @@ private slots:
         QCOMPARE(h->optionsOpen, open);
         QCOMPARE(h->width(), px(open ? 12900 - 90 : 8625 - 90));
         QCOMPARE(h->Command1->text(), open ? QStringLiteral("<<") : QStringLiteral(">>"));
+        // Screen readers hear what the button does next.
+        QCOMPARE(QAccessible::queryAccessibleInterface(h->Command1)->text(QAccessible::Name),
+                 open ? QStringLiteral("Hide options") : QStringLiteral("Show options"));
         QCOMPARE(h->Timer2->isActive(), timer);
         QCOMPARE(h->pos(), origin);
         QCOMPARE(h->height(), height);
