@@ -1,11 +1,18 @@
 // The study window: one click on ">" until the next word is in the boxes and
-// its speech has been started.
+// its speech has been started; the first steps of automatic stepping against
+// their pace.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +80,70 @@ BENCHMARK(BM_NextWordClick_SilentSpeech)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClick_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Automatic stepping at the Fast pace (6500 ms): the time from switching to
+// it until each of the first steps is shown, against the pace. A timer of
+// Qt's default (coarse) kind with the same interval runs beside it in the
+// same event loop as the reference: the machine's noise hits both alike.
+void BM_AutoScrollFirstSteps(benchmark::State& state) {
+    constexpr int kSteps = 3;
+    for (auto _ : state) {
+        study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+        try {
+            window.Form_Load();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        window.show();
+        QCoreApplication::processEvents();
+        window.cmbOM->setCurrentIndex(1);  // "Auto Scroll"
+        emit window.cmbOM->activated(1);
+        window.cmbInterval->setCurrentIndex(0);  // "Fast"
+        emit window.cmbInterval->activated(0);
+        const int pace = window.Timer1->interval();
+
+        QTimer reference;
+        reference.setTimerType(Qt::CoarseTimer);
+        reference.setInterval(pace);
+        QList<qint64> steps;
+        QList<qint64> ticks;
+        QElapsedTimer clock;
+        QEventLoop loop;
+        QObject::connect(window.Timer1, &QTimer::timeout, &loop, [&] {
+            // Queued after the step's own handler: the word is shown by now.
+            QMetaObject::invokeMethod(&loop, [&] {
+                steps << clock.nsecsElapsed();
+                if (steps.size() == kSteps && ticks.size() >= kSteps) loop.quit();
+            }, Qt::QueuedConnection);
+        });
+        QObject::connect(&reference, &QTimer::timeout, &loop, [&] {
+            ticks << clock.nsecsElapsed();
+            if (steps.size() >= kSteps && ticks.size() >= kSteps) loop.quit();
+        });
+        // Restart the step timer with the reference, so that both count from
+        // the same moment.
+        window.Timer1->start();
+        reference.start();
+        clock.start();
+        loop.exec();
+
+        auto worst = [pace](const QList<qint64>& at) {
+            double error = 0;
+            for (int i = 0; i < kSteps; ++i) {
+                const double expected = 1e6 * pace * (i + 1);
+                error = std::max(error, std::abs(double(at[i]) - expected) / expected);
+            }
+            return 100 * error;
+        };
+        state.counters["pace_ms"] = pace;
+        state.counters["first_step_ms"] = double(steps[0]) / 1e6;
+        state.counters["step_worst_error_pct"] = worst(steps);
+        state.counters["coarse_first_ms"] = double(ticks[0]) / 1e6;
+        state.counters["coarse_worst_error_pct"] = worst(ticks);
+    }
+}
+BENCHMARK(BM_AutoScrollFirstSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

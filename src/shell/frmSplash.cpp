@@ -95,6 +95,7 @@ frmSplash::frmSplash(std::unique_ptr<speech::Speech> speech, std::function<void(
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(layout::kTimer1Interval);
+    Timer1->setTimerType(Qt::PreciseTimer);  // a default timer may be 5 % off
 
     connect(Picture1, &SplashPicture::clicked, this, [this] { study::guarded([this] { Picture1_Click(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { study::guarded([this] { Timer1_Timer(); }); });

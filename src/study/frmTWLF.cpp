@@ -337,9 +337,13 @@ void frmTWLF::buildControls() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
+    // Qt's default timers may fire up to 5 % early or late; the pace of the
+    // automatic steps and the fold of the panel keep their milliseconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(50000);
+    Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->start();
 }
 

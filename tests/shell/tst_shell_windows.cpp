@@ -442,6 +442,7 @@ void TestWindows::splashAndBackdropDesign() {
     QVERIFY(splash.windowTitle().isEmpty());
     QVERIFY(splash.windowIcon().isNull());  // no title bar, no taskbar button: nothing shows an icon
     QVERIFY(!splash.Timer1->isActive());  // runs from Form_Load
+    QCOMPARE(splash.Timer1->timerType(), Qt::PreciseTimer);  // 4500 ms, not up to 5 % off
 
     frmBack backdrop({});
     QCOMPARE(backdrop.windowTitle(), QStringLiteral("Form1"));

@@ -91,6 +91,9 @@ private slots:
         QCOMPARE(w->Timer1->interval(), 5000);
         QVERIFY(w->Timer2->isActive());
         QCOMPARE(w->Timer2->interval(), 50000);
+        // Timers that keep their milliseconds (a default one may be 5 % off).
+        QCOMPARE(w->Timer1->timerType(), Qt::PreciseTimer);
+        QCOMPARE(w->Timer2->timerType(), Qt::PreciseTimer);
     }
 
     void controls_data() {
