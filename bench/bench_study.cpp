@@ -1,5 +1,6 @@
 // The study window: one click on ">" until the next word is in the boxes and
-// its speech has been started; the first steps of automatic stepping against
+// its speech has been started, and until it is painted on an X display; the
+// first steps of automatic stepping against
 // their pace.
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <memory>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,6 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#ifdef WORDLOFT_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 #include "speech/Speech.h"
 #include "study/frmTWLF.h"
@@ -80,6 +90,71 @@ BENCHMARK(BM_NextWordClick_SilentSpeech)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClick_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A click on ">" until the next word is painted and on the screen: the
+// learner waits for this. On X11 (run it under xvfb-run with
+// QT_QPA_PLATFORM=xcb) the measurement ends when the word box has been
+// painted, the window flushed to the X server and the server has answered a
+// round trip, so the picture is there. The click without painting
+// (BM_NextWordClick_SilentSpeech) is the reference of the same run.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+void roundTrip() {
+#ifdef WORDLOFT_HAVE_XCB
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+#endif
+}
+
+void BM_NextWordClickUntilPainted(benchmark::State& state) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_study");
+        return;
+    }
+    study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+    try {
+        window.Form_Load();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    if (!window.windowHandle()->isExposed()) {
+        state.SkipWithError("the study window was never exposed");
+        return;
+    }
+    PaintWatch watch;
+    window.Text1->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.painted = false;
+        window.cmdNext->click();
+        // The paint comes from the event loop, as in the program.
+        while (!watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents();  // the flush that follows the paint
+        roundTrip();
+        if (window.recordPos == 40) {
+            state.PauseTiming();
+            window.Command5->click();
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_NextWordClickUntilPainted)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Automatic stepping at the Fast pace (6500 ms): the time from switching to
 // it until each of the first steps is shown, against the pace. A timer of
