@@ -1,6 +1,6 @@
-// Word store benchmarks: opening the connection, the word-list query, the
-// whole-table walk of the search, and exact-match search on a dictionary
-// about eight times the size of the shipped one.
+// Word store benchmarks: opening the connection, the word-list query, and
+// the exact-match search of a word, on the shipped dictionary and on one
+// about eight times its size, each next to a whole-table walk.
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,10 @@ void BM_RunQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_RunQuery)->Unit(benchmark::kMicrosecond);
 
-// The search as a walk: every row of the table compared with the text.
+// Every row of the table compared with the text. The search no longer walks
+// the table (it asks the word index); the walk stays as the reference that
+// each indexed search is read against in the same run, so that a search that
+// stops using the index shows as a ratio near 1.
 int walk(const store::Connection& cn, const QString& text) {
     store::Recordset rs;
     rs.Open(QStringLiteral("select * from dictionary"), cn);

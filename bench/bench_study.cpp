@@ -1,18 +1,34 @@
 // The study window: one click on ">" until the next word is in the boxes and
-// its speech has been started; and one click onto a row whose meaning is far
-// longer than any box can show, until the meaning box has been painted,
-// against a click onto an ordinary row in the same run.
+// its speech has been started, and until it is painted on an X display; one
+// click onto a row whose meaning is far longer than any box can show, until
+// the meaning box has been painted, against a click onto an ordinary row in
+// the same run; and the first steps of automatic stepping against their pace.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#ifdef WORDLOFT_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 #include "speech/Speech.h"
 #include "study/frmTWLF.h"
@@ -126,6 +142,135 @@ BENCHMARK(BM_NextWordClick_SilentSpeech)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClick_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A click on ">" until the next word is painted and on the screen: the
+// learner waits for this. On X11 (run it under xvfb-run with
+// QT_QPA_PLATFORM=xcb) the measurement ends when the word box has been
+// painted, the window flushed to the X server and the server has answered a
+// round trip, so the picture is there. The click without painting
+// (BM_NextWordClick_SilentSpeech) is the reference of the same run.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+void roundTrip() {
+#ifdef WORDLOFT_HAVE_XCB
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+#endif
+}
+
+void BM_NextWordClickUntilPainted(benchmark::State& state) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_study");
+        return;
+    }
+    study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+    try {
+        window.Form_Load();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    if (!window.windowHandle()->isExposed()) {
+        state.SkipWithError("the study window was never exposed");
+        return;
+    }
+    PaintWatch watch;
+    window.Text1->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.painted = false;
+        window.cmdNext->click();
+        // The paint comes from the event loop, as in the program.
+        while (!watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents();  // the flush that follows the paint
+        roundTrip();
+        if (window.recordPos == 40) {
+            state.PauseTiming();
+            window.Command5->click();
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_NextWordClickUntilPainted)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Automatic stepping at the Fast pace (6500 ms): the time from switching to
+// it until each of the first steps is shown, against the pace. A timer of
+// Qt's default (coarse) kind with the same interval runs beside it in the
+// same event loop as the reference: the machine's noise hits both alike.
+void BM_AutoScrollFirstSteps(benchmark::State& state) {
+    constexpr int kSteps = 3;
+    for (auto _ : state) {
+        study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+        try {
+            window.Form_Load();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        window.show();
+        QCoreApplication::processEvents();
+        window.cmbOM->setCurrentIndex(1);  // "Auto Scroll"
+        emit window.cmbOM->activated(1);
+        window.cmbInterval->setCurrentIndex(0);  // "Fast"
+        emit window.cmbInterval->activated(0);
+        const int pace = window.Timer1->interval();
+
+        QTimer reference;
+        reference.setTimerType(Qt::CoarseTimer);
+        reference.setInterval(pace);
+        QList<qint64> steps;
+        QList<qint64> ticks;
+        QElapsedTimer clock;
+        QEventLoop loop;
+        QObject::connect(window.Timer1, &QTimer::timeout, &loop, [&] {
+            // Queued after the step's own handler: the word is shown by now.
+            QMetaObject::invokeMethod(&loop, [&] {
+                steps << clock.nsecsElapsed();
+                if (steps.size() == kSteps && ticks.size() >= kSteps) loop.quit();
+            }, Qt::QueuedConnection);
+        });
+        QObject::connect(&reference, &QTimer::timeout, &loop, [&] {
+            ticks << clock.nsecsElapsed();
+            if (steps.size() >= kSteps && ticks.size() >= kSteps) loop.quit();
+        });
+        // Restart the step timer with the reference, so that both count from
+        // the same moment.
+        window.Timer1->start();
+        reference.start();
+        clock.start();
+        loop.exec();
+
+        auto worst = [pace](const QList<qint64>& at) {
+            double error = 0;
+            for (int i = 0; i < kSteps; ++i) {
+                const double expected = 1e6 * pace * (i + 1);
+                error = std::max(error, std::abs(double(at[i]) - expected) / expected);
+            }
+            return 100 * error;
+        };
+        state.counters["pace_ms"] = pace;
+        state.counters["first_step_ms"] = double(steps[0]) / 1e6;
+        state.counters["step_worst_error_pct"] = worst(steps);
+        state.counters["coarse_first_ms"] = double(ticks[0]) / 1e6;
+        state.counters["coarse_worst_error_pct"] = worst(ticks);
+    }
+}
+BENCHMARK(BM_AutoScrollFirstSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

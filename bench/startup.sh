@@ -3,8 +3,8 @@
 # reports, as medians over several runs,
 #   - launch until the splash window is mapped, next to the same figure for
 #     a minimal Qt 6 window (built here) measured in the same runs;
-#   - a key on the splash until the study window is mapped with its first
-#     word;
+#   - a key on the splash until the study window is mapped, and until the
+#     X server has its first picture with the first word (its first paint);
 #   - the program's resident memory two seconds after that.
 # Targets: the first within 1.5 x the minimal window, the second under
 # 40 ms, the memory under 45 MB.

@@ -5,13 +5,16 @@ For each run it starts the program and notes, from X's own map
 notifications on the root window (no polling):
   - launch until the splash window is mapped;
   - a key on the splash (sent through XTEST) until the study window, the one
-    titled "Tarnwick Wordloft 0.7.1 Alpha", is mapped; the study window is
-    mapped only after its load has shown the first word of word list 1;
+    titled "Tarnwick Wordloft 0.7.1 Alpha", is mapped (its load has put the
+    first word of word list 1 into it by then), and until the X server has
+    drawn the program's first picture of it, with that word: the first
+    damage of the window after its mapping (DAMAGE extension, watched on
+    every top-level window from its creation on);
   - the resident memory two seconds later (VmRSS of /proc/PID/status).
 In the same runs it starts a minimal Qt window, for the launch figure to be
 compared with.
 
-Standard library only: Xlib and XTEST are reached through ctypes.
+Standard library only: Xlib, XTEST and Xdamage are reached through ctypes.
 
 Usage: measure.py --program PATH --minimal PATH [--runs N]
 (DISPLAY must name the X server to use.)
@@ -28,11 +31,18 @@ import sys
 import time
 
 STUDY_TITLE = b"Tarnwick Wordloft 0.7.1 Alpha"
+CREATE_NOTIFY = 16
 MAP_NOTIFY = 19
+DAMAGE_REPORT_NON_EMPTY = 3
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+xdamage = ctypes.cdll.LoadLibrary("libXdamage.so.1")
+xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_int)]
+xdamage.XDamageCreate.restype = ctypes.c_ulong
+xdamage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XDefaultRootWindow.restype = ctypes.c_ulong
@@ -62,10 +72,42 @@ class Screen:
         x11.XSync(self.dpy, 0)
         self.fd = x11.XConnectionNumber(self.dpy)
         self.event = ctypes.create_string_buffer(192)  # sizeof(XEvent)
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not xdamage.XDamageQueryExtension(self.dpy, ctypes.byref(event_base), ctypes.byref(error_base)):
+            sys.exit("measure.py: the X server has no DAMAGE extension")
+        self.damage_notify = event_base.value
+        self.mapped = {}    # window -> time it was mapped
+        self.damaged = {}   # window -> time of its first damage after mapping
+        self.names = {}
+
+    def _handle(self):
+        """Reads one event; notes mappings and first damages."""
+        x11.XNextEvent(self.dpy, self.event)
+        now = time.monotonic()
+        raw = self.event.raw
+        kind = int.from_bytes(raw[0:4], "little")
+        if kind == CREATE_NOTIFY:
+            window = int.from_bytes(raw[40:48], "little")
+            # From its creation on, so that no drawing before the mapping
+            # notification reaches us unseen.
+            xdamage.XDamageCreate(self.dpy, window, DAMAGE_REPORT_NON_EMPTY)
+        elif kind == MAP_NOTIFY:
+            window = int.from_bytes(raw[40:48], "little")
+            override_redirect = int.from_bytes(raw[48:52], "little")
+            if not override_redirect:
+                self.mapped[window] = now
+                self.names[window] = self.name(window)
+        elif kind == self.damage_notify:
+            window = int.from_bytes(raw[32:40], "little")
+            if window in self.mapped and window not in self.damaged:
+                self.damaged[window] = now
 
     def drain(self):
         while x11.XPending(self.dpy):
-            x11.XNextEvent(self.dpy, self.event)
+            self._handle()
+        self.mapped.clear()
+        self.damaged.clear()
+        self.names.clear()
 
     def name(self, window):
         out = ctypes.c_void_p()
@@ -75,25 +117,38 @@ class Screen:
         x11.XFree(out)
         return text
 
-    def wait_for_map(self, wanted, timeout):
-        """Time (monotonic) at which a top-level window for which wanted(name)
-        holds was mapped, or None after `timeout` seconds."""
+    def _wait(self, found, timeout):
         deadline = time.monotonic() + timeout
         while True:
             while x11.XPending(self.dpy):
-                x11.XNextEvent(self.dpy, self.event)
-                now = time.monotonic()
-                kind = int.from_bytes(self.event.raw[0:4], "little")
-                if kind != MAP_NOTIFY:
-                    continue
-                window = int.from_bytes(self.event.raw[40:48], "little")
-                override_redirect = int.from_bytes(self.event.raw[48:52], "little")
-                if not override_redirect and wanted(self.name(window)):
-                    return now
+                self._handle()
+                result = found()
+                if result is not None:
+                    return result
             remaining = deadline - time.monotonic()
             if remaining <= 0:
                 return None
             select.select([self.fd], [], [], remaining)
+
+    def wait_for_map(self, wanted, timeout):
+        """Time (monotonic) at which a top-level window for which wanted(name)
+        holds was mapped, or None after `timeout` seconds."""
+        def found():
+            for window, at in self.mapped.items():
+                if wanted(self.names[window]):
+                    return at
+            return None
+        return self._wait(found, timeout)
+
+    def wait_for_paint(self, wanted, timeout):
+        """Time at which a mapped top-level window for which wanted(name)
+        holds was first drawn into, or None after `timeout` seconds."""
+        def found():
+            for window, at in self.damaged.items():
+                if wanted(self.names.get(window, b"")):
+                    return at
+            return None
+        return self._wait(found, timeout)
 
     def press(self, keysym):
         code = x11.XKeysymToKeycode(self.dpy, x11.XStringToKeysym(keysym))
@@ -140,12 +195,16 @@ def run_program(screen, program, settle):
         mapped = screen.wait_for_map(lambda name: name == STUDY_TITLE, 20)
         if mapped is None:
             raise RuntimeError("the study window was never mapped")
+        painted = screen.wait_for_paint(lambda name: name == STUDY_TITLE, 20)
+        if painted is None:
+            raise RuntimeError("the study window was never painted")
         to_study = (mapped - sent) * 1000.0
+        to_painted = (painted - sent) * 1000.0
         time.sleep(2.0)
         if process.poll() is not None:
             raise RuntimeError("the program ended by itself (exit code %d)" % process.returncode)
         memory = resident_mib(process.pid)
-        return to_splash, to_study, memory
+        return to_splash, to_study, to_painted, memory
     finally:
         stop(process)
 
@@ -176,12 +235,13 @@ def main():
     run_minimal(screen, args.minimal)
     run_program(screen, args.program, args.settle)
 
-    minimal, splash, study, memory = [], [], [], []
+    minimal, splash, study, painted, memory = [], [], [], [], []
     for _ in range(args.runs):
         minimal.append(run_minimal(screen, args.minimal))
-        to_splash, to_study, rss = run_program(screen, args.program, args.settle)
+        to_splash, to_study, to_painted, rss = run_program(screen, args.program, args.settle)
         splash.append(to_splash)
         study.append(to_study)
+        painted.append(to_painted)
         memory.append(rss)
 
     ratio = statistics.median(splash) / statistics.median(minimal)
@@ -190,8 +250,9 @@ def main():
     print("  launch -> splash mapped           %s" % summary(splash, "ms"))
     print("  launch -> minimal Qt window mapped%s" % summary(minimal, "ms"))
     print("    ratio %.2f, target at most 1.50: %s" % (ratio, verdict(ratio <= 1.5)))
-    print("  key on splash -> study window     %s" % summary(study, "ms"))
-    print("    target under 40 ms: %s" % verdict(statistics.median(study) < 40.0))
+    print("  key on splash -> study window mapped  %s" % summary(study, "ms"))
+    print("  key on splash -> word painted     %s" % summary(painted, "ms"))
+    print("    target under 40 ms: %s" % verdict(statistics.median(painted) < 40.0))
     print("  resident memory 2 s later         %s" % summary(memory, "MiB"))
     print("    target under 45 MB: %s" % verdict(statistics.median(memory) * 1.048576 < 45.0))
 

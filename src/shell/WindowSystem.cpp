@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 #ifdef WORDLOFT_HAVE_XCB
@@ -24,9 +25,13 @@ void CentreOnScreen(QWidget* window) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     // The frame is not known before the first show; the client size is what
-    // was designed, so centre that.
+    // was designed, so centre that. A window larger than the area (a small
+    // screen, a large scale) keeps its top left corner on the screen, so that
+    // its title bar and its left-hand controls stay within reach.
     const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    const int x = std::max(area.x(), area.x() + (area.width() - size.width()) / 2);
+    const int y = std::max(area.y(), area.y() + (area.height() - size.height()) / 2);
+    window->move(x, y);
 }
 
 #ifdef WORDLOFT_HAVE_XCB
@@ -114,6 +119,19 @@ void SkipTaskbar(QWidget* window) {
         // own (maximized and so on), so these survive the show.
         const xcb_atom_t states[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
         xcb_change_property(c, XCB_PROP_MODE_APPEND, id, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    });
+#else
+    (void)window;
+#endif
+}
+
+void KeepTitleEmpty(QWidget* window) {
+#ifdef WORDLOFT_HAVE_XCB
+    if (!X11Connection()) return;
+    new BeforeMap(window, [](xcb_connection_t* c, xcb_window_t id) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 8, 0,
+                            "");
     });
 #else
     (void)window;

@@ -22,6 +22,12 @@ void ShowMaximized(QWidget* window);
 // tool windows instead.
 void SkipTaskbar(QWidget* window);
 
+// Keeps the title of an untitled window empty in the window system too. Qt
+// names a window with an empty title after the program ("wordloft") in the
+// window lists of the desktop; on X11 the name is cleared each time before
+// the window is mapped. Elsewhere it does nothing.
+void KeepTitleEmpty(QWidget* window);
+
 // Sends what is queued for the window system now (on X11, the requests in
 // the connection's buffer) instead of when the event loop next waits: a
 // window just shown then appears before the program goes on with other work.

@@ -214,6 +214,7 @@ void frmAbout::buildControls() {
         b->setFont(buttonFont);
         b->setGeometry(RectOf(t.place));
         SetColour(b, QPalette::Button, L::kButtonBack);
+        design::setDesignedTextColours(b);
         return b;
     };
     cmdOK = button("cmdOK", L::kOK);

@@ -82,6 +82,7 @@ frmSplash::frmSplash(std::unique_ptr<speech::Speech> speech, std::function<void(
     if (!DirectSS1) throw std::invalid_argument("the splash needs a speech control");
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
+    KeepTitleEmpty(this);
     setFixedSize(design::px(layout::kClientWidth), design::px(layout::kClientHeight));
 
     Picture1 = new SplashPicture(this);
@@ -94,6 +95,7 @@ frmSplash::frmSplash(std::unique_ptr<speech::Speech> speech, std::function<void(
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(layout::kTimer1Interval);
+    Timer1->setTimerType(Qt::PreciseTimer);  // a default timer may be 5 % off
 
     connect(Picture1, &SplashPicture::clicked, this, [this] { study::guarded([this] { Picture1_Click(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { study::guarded([this] { Timer1_Timer(); }); });
@@ -136,10 +138,22 @@ void frmSplash::Unload() {
 
 // A key that produces a character ends the splash wherever the focus is;
 // Shift, the arrows and the function keys produce none and pass.
+namespace {
+
+// The keys that produce a character on the platform the splash was made for:
+// letters, digits, punctuation, the space bar, Enter, Esc, Tab and Backspace.
+// X11 gives Delete the character 0x7f too, but there Delete produces none.
+bool ProducesCharacter(const QKeyEvent& key) {
+    if (key.text().isEmpty()) return false;
+    return key.key() != Qt::Key_Delete && key.text().at(0) != QChar(0x7f);
+}
+
+}  // namespace
+
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Picture1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty()) {
+        if (ProducesCharacter(*key)) {
             const int ascii = key->text().at(0).unicode();
             study::guarded([this, ascii] { Form_KeyPress(ascii); });
             return true;
@@ -149,7 +163,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmSplash::keyPressEvent(QKeyEvent* event) {
-    if (event->text().isEmpty()) {
+    if (!ProducesCharacter(*event)) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -7,8 +7,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 #include <QtMath>
 
 namespace design {
@@ -30,6 +32,23 @@ inline QColor systemColour(int index) {
     case 18: return {0, 0, 0};        // button text
     default: return {0, 0, 0};
     }
+}
+
+// The text of a control drawn on a background colour of its design (the
+// grey selectors and buttons): the designed text colour, black, whatever the
+// desktop theme, since a dark theme's light text is unreadable on the light
+// grey. Greyed, the text and the drop-down arrow are a dark grey that keeps
+// the 3:1 contrast of a visible control on system colour 12.
+inline constexpr QRgb kDisabledText = qRgb(80, 80, 80);
+
+inline void setDesignedTextColours(QWidget* w) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+        pal.setColor(QPalette::Active, role, systemColour(18));
+        pal.setColor(QPalette::Inactive, role, systemColour(18));
+        pal.setColor(QPalette::Disabled, role, QColor(kDisabledText));
+    }
+    w->setPalette(pal);
 }
 
 // The designed typefaces and the free, metric-compatible faces that stand in

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,14 +19,17 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "ResourcePaths.h"
 #include "store/ConnectionString.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
 #include "study/Design.h"
 #include "study/Fatal.h"
+#include "study/ReadOnlyTextAccessible.h"
 #include "study/SpeechNotice.h"
 #include "study/frmTWLFDesign.h"
 
@@ -78,6 +82,20 @@ void writeSelectorText(QComboBox* combo, const QString& text) {
     if (index < 0) combo->setEditText(text);
 }
 
+// Keeps a message box open until one of its buttons answers it.
+class AnswerRequired : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Enabling a timer that already runs keeps its running wait.
 void enable(QTimer* timer) {
     if (!timer->isActive()) timer->start();
@@ -97,6 +115,12 @@ frmTWLF::frmTWLF(std::unique_ptr<speech::Speech> speech, QWidget* parent)
                          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
         QMessageBox box(icon, title, text, buttons, this);
         box.setDefaultButton(defaultButton);
+        // A box that asks Yes or No has no cancel answer: Esc and its close
+        // box do nothing (Qt would take them for No).
+        AnswerRequired required;
+        if (buttons.testFlag(QMessageBox::Yes) && buttons.testFlag(QMessageBox::No) &&
+            !buttons.testFlag(QMessageBox::Cancel))
+            box.installEventFilter(&required);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     buildControls();
@@ -110,7 +134,7 @@ frmTWLF::~frmTWLF() {
     QObject::disconnect(DirectSS1.get(), nullptr, this, nullptr);
     QObject::disconnect(qApp, nullptr, this, nullptr);
     for (QComboBox* combo : {cmbDifficultyLevel, cmbWL, cmbOM, cmbInterval, cmbDictation})
-        combo->lineEdit()->removeEventFilter(this);
+        combo->removeEventFilter(this);
     Timer1->stop();
     Timer2->stop();
 }
@@ -134,6 +158,9 @@ void frmTWLF::setMessageBoxHook(MessageBoxHook hook) {
 void frmTWLF::buildControls() {
     setObjectName(QStringLiteral("frmTWLF"));
     setWindowTitle(QString::fromLatin1(D::kTitle));
+    // The title bar, the taskbar and the window switcher show the program's
+    // icon (its 32 x 32 and 16 x 16 images).
+    setWindowIcon(QIcon(QLatin1String(resources::kIcon)));
     setFont(design::font(QString::fromLatin1(D::kFontFace), D::kFontPoints));
     setColour(this, QPalette::Window, D::kBackground);
     setAutoFillBackground(true);
@@ -153,6 +180,7 @@ void frmTWLF::buildControls() {
         switch (c.kind) {
         case D::Kind::LineEdit: {
             auto* edit = new QLineEdit(this);
+            if (c.flags & D::ReadOnly) UseReadOnlyTextAccessible(edit);
             edit->setReadOnly(c.flags & D::ReadOnly);
             if (c.flags & D::Centred) edit->setAlignment(Qt::AlignCenter);
             edit->setText(text);
@@ -163,6 +191,7 @@ void frmTWLF::buildControls() {
         }
         case D::Kind::MultiLine: {
             auto* box = new QPlainTextEdit(this);
+            if (c.flags & D::ReadOnly) UseReadOnlyTextAccessible(box);
             box->setReadOnly(c.flags & D::ReadOnly);
             box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -193,6 +222,7 @@ void frmTWLF::buildControls() {
             button->setAutoDefault(true);
             button->setDefault(c.flags & D::DefaultButton);
             setColour(button, QPalette::Button, c.back);
+            if (!c.back.none() && c.fore.none()) design::setDesignedTextColours(button);
             w = button;
             break;
         }
@@ -212,9 +242,15 @@ void frmTWLF::buildControls() {
             combo->setEnabled(!(c.flags & D::Disabled));
             setColour(combo, QPalette::Base, c.back);
             setColour(combo, QPalette::Button, c.back);
-            combo->lineEdit()->installEventFilter(this);
-            // The field takes the focus; screen readers name it by its
-            // caption (a label relation as well, through the buddy).
+            // The drop-down list takes the selector's colours.
+            if (c.fore.none()) design::setDesignedTextColours(combo);
+            // The selector itself holds the keyboard focus (its field hands
+            // the focus on to it) and passes keys to the field by a direct
+            // call that no filter of the field sees: the key event is taken
+            // here, on the selector, before the selector acts on the key.
+            combo->installEventFilter(this);
+            // Screen readers meet the field inside the selector; it is named
+            // by its caption (a label relation as well, through the buddy).
             if (c.accessibleName) combo->lineEdit()->setAccessibleName(QString::fromLatin1(c.accessibleName));
             w = combo;
             break;
@@ -301,9 +337,13 @@ void frmTWLF::buildControls() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
+    // Qt's default timers may fire up to 5 % early or late; the pace of the
+    // automatic steps and the fold of the panel keep their milliseconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(50000);
+    Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->start();
 }
 
@@ -355,7 +395,7 @@ bool frmTWLF::eventFilter(QObject* watched, QEvent* event) {
                 {cmbInterval, &frmTWLF::cmbInterval_KeyDown},
                 {cmbDictation, &frmTWLF::cmbDictation_KeyDown}};
             for (const auto& [combo, handler] : handlers) {
-                if (watched == combo->lineEdit()) {
+                if (watched == combo) {
                     guarded([&] { (this->*handler)(code, shift); });
                     break;
                 }
@@ -435,6 +475,21 @@ void frmTWLF::textUpdate() {
     Text2->setPlainText(shownField(rsWords->Fields(QStringLiteral("meaning")).value_or(QString())));
     Text3->setPlainText(shownField(rsWords->Fields(QStringLiteral("sentence")).value_or(QString())));
     DirectSS1->Speak(Text1->text() + QLatin1Char(',') + Text2->toPlainText());
+    announceShownWord();
+}
+
+void frmTWLF::announceShownWord() {
+    // Screen readers voice changes only of the focused control, and a step
+    // leaves the focus where it was (on ">", say). That control's
+    // description carries the word, its meaning and its position, so the
+    // change is heard; the control that carried the previous word drops it.
+    QStringList parts{Text1->text()};
+    if (!Text2->toPlainText().isEmpty()) parts << Text2->toPlainText();
+    parts << Label9->text();
+    QWidget* focused = focusWidget();
+    if (announcedOn_ && announcedOn_ != focused) announcedOn_->setAccessibleDescription(QString());
+    announcedOn_ = focused;
+    if (focused) focused->setAccessibleDescription(parts.join(QStringLiteral(". ")));
 }
 
 void frmTWLF::textClean() {
@@ -607,16 +662,23 @@ void frmTWLF::showAgain() {
     }
 }
 
+void frmTWLF::showPanelToggle(bool open) {
+    // The caption points the way the panel will go; screen readers, which
+    // read "<<" as nothing useful, get the same as words.
+    Command1->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    Command1->setAccessibleName(open ? QStringLiteral("Hide options") : QStringLiteral("Show options"));
+}
+
 void frmTWLF::Command1_Click() {
     if (optionsOpen) {
         optionsOpen = false;
         setOuterWidth(D::kFoldedOuterWidth);
-        Command1->setText(QStringLiteral(">>"));
+        showPanelToggle(false);
         Timer2->stop();
     } else {
         optionsOpen = true;
         setOuterWidth(D::kFullOuterWidth);
-        Command1->setText(QStringLiteral("<<"));
+        showPanelToggle(true);
         enable(Timer2);
     }
     showAgain();
@@ -626,7 +688,7 @@ void frmTWLF::Timer2_Timer() {
     if (!optionsOpen) return;
     optionsOpen = false;
     setOuterWidth(D::kFoldedOuterWidth);
-    Command1->setText(QStringLiteral(">>"));
+    showPanelToggle(false);
     showAgain();
 }
 

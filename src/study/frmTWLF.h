@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include "speech/Speech.h"
@@ -149,7 +150,9 @@ private:
     void applyDictation();
     void setOuterWidth(int twips);
     void showAgain();
+    void showPanelToggle(bool open);
     void sizePositionLabel();
+    void announceShownWord();
     void reopenIfClosed();
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton);
@@ -162,6 +165,7 @@ private:
     std::function<void()> unloadBackdrop_;
     std::function<void()> showAbout_;
     MessageBoxHook messageBox_;
+    QPointer<QWidget> announcedOn_;
     int modalDepth_ = 0;
     bool tickDeferred_ = false;
     bool asking_ = false;

@@ -35,7 +35,7 @@ constexpr Control kControls[] = {
     {"cmdPrevious",        K::Button,     "<",             6555,  8085,  345,  360, "MS Sans Serif",    9.75, true,  kNoColour,           kWorkspace,          2, nullptr,          "Previous word",     0,                     {}},
     {"cmdNext",            K::Button,     ">",             7005,  8085,  345,  360, "MS Sans Serif",    9.75, true,  kNoColour,           kWorkspace,          1, nullptr,          "Next word",         0,                     {}},
     {"Command4",           K::Button,     ">--",           7440,  8085,  345,  360, "System",           9.75, true,  kNoColour,           kWorkspace,         24, nullptr,          "Last word",         0,                     {}},
-    {"Command1",           K::Button,     "<<",            8040,  8160,  375,  315, "MS Sans Serif",    8.25, true,  kNoColour,           rgb(64, 64, 64),    12, "Options...",     "Options",           0,                     {}},
+    {"Command1",           K::Button,     "<<",            8040,  8160,  375,  315, "MS Sans Serif",    8.25, true,  kNoColour,           rgb(64, 64, 64),    12, "Options...",     "Hide options",      0,                     {}},
     {"Line1",              K::Line,       "",              8520,   120,    0, 8520, nullptr,            0,    false, kWindowText,         kNoColour,          -1, nullptr,          nullptr,             0,                     {}},
     {"Line3",              K::Line,       "",                 0,  8520, 8520,    0, nullptr,            0,    false, kWindowText,         kNoColour,          -1, nullptr,          nullptr,             0,                     {}},
     // Options panel: the selectors with their captions

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void aboutLayout();
     void splashAndBackdropDesign();
     void pictures();
+    void windowsStayOnTheScreen();
+    void splashIsUntitledInWindowLists();
 };
 
 void TestWindows::cleanup() {
@@ -111,6 +115,7 @@ void TestWindows::splashEnds_data() {
     QTest::newRow("Enter") << "key" << int(Qt::Key_Return);
     QTest::newRow("Esc") << "key" << int(Qt::Key_Escape);
     QTest::newRow("Tab") << "key" << int(Qt::Key_Tab);
+    QTest::newRow("Backspace") << "key" << int(Qt::Key_Backspace);
     QTest::newRow("click") << "click" << 0;
 }
 
@@ -142,23 +147,32 @@ void TestWindows::splashEnds() {
 }
 
 void TestWindows::splashIgnoresKeysWithoutCharacter_data() {
+    // The key and the text the X server gives it.
     QTest::addColumn<int>("key");
-    QTest::newRow("Shift") << int(Qt::Key_Shift);
-    QTest::newRow("Control") << int(Qt::Key_Control);
-    QTest::newRow("Left") << int(Qt::Key_Left);
-    QTest::newRow("Right") << int(Qt::Key_Right);
-    QTest::newRow("Up") << int(Qt::Key_Up);
-    QTest::newRow("Down") << int(Qt::Key_Down);
-    QTest::newRow("F1") << int(Qt::Key_F1);
-    QTest::newRow("F10") << int(Qt::Key_F10);
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << "";
+    QTest::newRow("Control") << int(Qt::Key_Control) << "";
+    QTest::newRow("Left") << int(Qt::Key_Left) << "";
+    QTest::newRow("Right") << int(Qt::Key_Right) << "";
+    QTest::newRow("Up") << int(Qt::Key_Up) << "";
+    QTest::newRow("Down") << int(Qt::Key_Down) << "";
+    QTest::newRow("F1") << int(Qt::Key_F1) << "";
+    QTest::newRow("F10") << int(Qt::Key_F10) << "";
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << "";
+    QTest::newRow("Home") << int(Qt::Key_Home) << "";
+    // X11 gives Delete the character 0x7f; it produces none where the
+    // splash was made for, so it leaves the splash up.
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << QString(QChar(0x7f));
 }
 
 void TestWindows::splashIgnoresKeysWithoutCharacter() {
     QFETCH(int, key);
+    QFETCH(QString, text);
     Harness h;
     frmSplash* splash = h.forms->ShowSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QTest::keyClick(splash->Picture1, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), splash->Picture1);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key), text, Qt::NoModifier);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(h.forms->splash(), splash);
@@ -344,11 +358,26 @@ void TestWindows::aboutIsModal() {
 }
 
 void TestWindows::aboutLayout() {
+    // Built under a dark desktop theme: the grey buttons keep black text.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    QApplication::setPalette(dark);
     frmAbout about(SysInfoPlatform{});
+    QApplication::setPalette(before);
+    for (QPushButton* b : {about.cmdOK, about.cmdSysInfo}) {
+        QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0));
+        QCOMPARE(b->palette().color(QPalette::Inactive, QPalette::ButtonText), QColor(0, 0, 0));
+    }
     QCOMPARE(about.windowTitle(), QStringLiteral("About Tarnwick Wordloft 0.7 Alpha"));
     QCOMPARE(about.size(), QSize(design::px(5685), design::px(5325)));
     QCOMPARE(about.minimumSize(), about.maximumSize());
     QVERIFY(!about.windowIcon().isNull());
+    QCOMPARE(about.windowIcon().availableSizes(), QIcon(QLatin1String(resources::kIcon)).availableSizes());
+    QVERIFY(about.windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(about.windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(about.cmdOK->isDefault());
 
     struct Expected {
@@ -411,7 +440,9 @@ void TestWindows::splashAndBackdropDesign() {
     QVERIFY(splash.windowFlags() & Qt::CustomizeWindowHint);  // no title bar, no control box
     QVERIFY(!(splash.windowFlags() & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint)));
     QVERIFY(splash.windowTitle().isEmpty());
+    QVERIFY(splash.windowIcon().isNull());  // no title bar, no taskbar button: nothing shows an icon
     QVERIFY(!splash.Timer1->isActive());  // runs from Form_Load
+    QCOMPARE(splash.Timer1->timerType(), Qt::PreciseTimer);  // 4500 ms, not up to 5 % off
 
     frmBack backdrop({});
     QCOMPARE(backdrop.windowTitle(), QStringLiteral("Form1"));
@@ -419,6 +450,65 @@ void TestWindows::splashAndBackdropDesign() {
     QVERIFY(backdrop.autoFillBackground());
     QCOMPARE(backdrop.palette().color(QPalette::Window), QColor(24, 83, 135));
     QCOMPARE(backdrop.children().size(), 0);
+    QVERIFY(backdrop.windowIcon().isNull());
+}
+
+// Each centred window lies in the middle of the screen's available area, and
+// one larger than the area (the study window at scale 2 or on a small screen)
+// keeps its top left corner on the screen.
+void TestWindows::windowsStayOnTheScreen() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window is centred before its frame is known; the frame added on
+    // showing may leave it a few pixels off the middle.
+    constexpr int kFrameSlack = 8;
+    Harness h;
+    frmSplash* splash = h.forms->ShowSplash();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    const QRect splashFrame = splash->frameGeometry();
+    QVERIFY(h.HandOver());
+    frmAbout about(SysInfoPlatform{});
+    const std::pair<QString, QRect> frames[] = {{QStringLiteral("splash"), splashFrame},
+                                                {QStringLiteral("study window"),
+                                                 h.forms->studyWindow()->frameGeometry()},
+                                                {QStringLiteral("About box"), about.frameGeometry()}};
+    for (const auto& [name, frame] : frames) {
+        const QByteArray what = (name + QStringLiteral(" %1,%2 %3x%4 on %5x%6")
+                                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                            .arg(area.width()).arg(area.height())).toUtf8();
+        QVERIFY2(area.contains(frame.topLeft()), what.constData());
+        if (frame.width() <= area.width())
+            QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= kFrameSlack, what.constData());
+        else
+            QVERIFY2(frame.left() == area.left(), what.constData());
+        if (frame.height() <= area.height())
+            QVERIFY2(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= kFrameSlack, what.constData());
+        else
+            QVERIFY2(frame.top() == area.top(), what.constData());
+    }
+}
+
+// Window lists show the splash with its empty title, not the program's name
+// that Qt gives an untitled window. Needs an X display: ctest runs it under
+// xvfb-run.
+void TestWindows::splashIsUntitledInWindowLists() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display");
+    Harness h;
+    frmSplash* splash = h.forms->ShowSplash();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QCOMPARE(splash->windowTitle(), QString());
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(splash->winId()),
+                                          QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QString names = QString::fromUtf8(xprop.readAllStandardOutput());
+    // xprop writes "WM_NAME(STRING) = " and nothing more for an empty name.
+    const QStringList lines = names.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines) {
+        QVERIFY2(line.contains(QStringLiteral("_NAME(")), qPrintable(names));
+        const QString value = line.section(QStringLiteral(" = "), 1).trimmed();
+        QVERIFY2(value.isEmpty() || value == QLatin1String("\"\""), qPrintable(names));
+    }
 }
 
 void TestWindows::pictures() {

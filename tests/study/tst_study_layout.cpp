@@ -1,17 +1,22 @@
 // The study window as designed: every control's place, size, font, colours,
 // texts, tooltips, accessible names and the tab order.
 
+#include <cmath>
+
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "ResourcePaths.h"
 #include "StudyHarness.h"
 #include "support/FixtureDb.h"
 
@@ -62,6 +67,16 @@ private slots:
         QVERIFY(w->autoFillBackground());
         QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Serif"));
         QCOMPARE(w->font().pixelSize(), 19);
+        // The program icon with both its images.
+        const QIcon icon = w->windowIcon();
+        QVERIFY(!icon.isNull());
+        QImageReader program(QLatin1String(resources::kIcon));
+        do {
+            const QImage image = program.read();
+            QVERIFY2(icon.availableSizes().contains(image.size()), qPrintable(QString::number(image.width())));
+            QCOMPARE(icon.pixmap(image.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                     image.convertToFormat(QImage::Format_ARGB32));
+        } while (program.jumpToNextImage());
 
         // The default and the cancel button.
         QVERIFY(w->cmdSea->isDefault());
@@ -76,6 +91,9 @@ private slots:
         QCOMPARE(w->Timer1->interval(), 5000);
         QVERIFY(w->Timer2->isActive());
         QCOMPARE(w->Timer2->interval(), 50000);
+        // Timers that keep their milliseconds (a default one may be 5 % off).
+        QCOMPARE(w->Timer1->timerType(), Qt::PreciseTimer);
+        QCOMPARE(w->Timer2->timerType(), Qt::PreciseTimer);
     }
 
     void controls_data() {
@@ -108,7 +126,7 @@ private slots:
         add("cmdPrevious", "<", {6555, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Previous word");
         add("cmdNext", ">", {7005, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Next word");
         add("Command4", ">--", {7440, 8085, 345, 360}, arial, 13, true, kNone, kWorkspace, "", "Last word");
-        add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...", "Options");
+        add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...", "Hide options");
 
         const char* tipLevel = "You can select the level of Vocabulary";
         const char* tipList = "You can select any word list out of 71 wordlists here.";
@@ -214,6 +232,58 @@ private slots:
             QCOMPARE(c->currentText(), text);
             QCOMPARE(c->currentIndex(), -1);
         }
+    }
+
+    // Under a dark desktop theme the grey selectors, their drop-down lists
+    // and the grey buttons keep the designed black text (not the theme's
+    // light text on the designed grey), and the greyed pace selector keeps a
+    // visible arrow.
+    void darkThemeKeepsTheDesignedTextColours() {
+        const QPalette before = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(QPalette::Base, QColor(42, 42, 42));
+        dark.setColor(QPalette::Button, QColor(53, 53, 53));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            dark.setColor(role, Qt::white);
+            dark.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
+        }
+        QApplication::setPalette(dark);
+        {
+            Harness h;
+            h->Form_Load();
+            h->show();
+            QVERIFY(QTest::qWaitForWindowExposed(h.w.get()));
+            auto contrast = [](const QColor& a, const QColor& b) {
+                auto lum = [](const QColor& c) {
+                    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+                };
+                const double la = lum(a), lb = lum(b);
+                return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+            };
+            const QColor black(0, 0, 0);
+            for (QComboBox* c : h->findChildren<QComboBox*>()) {
+                for (QWidget* part : {static_cast<QWidget*>(c), static_cast<QWidget*>(c->lineEdit()),
+                                      static_cast<QWidget*>(c->view())}) {
+                    const QPalette p = part->palette();
+                    QVERIFY2(p.color(QPalette::Active, QPalette::Text) == black, qPrintable(c->objectName()));
+                    QVERIFY2(p.color(QPalette::Inactive, QPalette::Text) == black, qPrintable(c->objectName()));
+                    QCOMPARE(p.color(QPalette::Active, QPalette::Base), kWorkspace);
+                }
+                // The arrow of a greyed selector: 3:1 against its grey.
+                for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+                    QVERIFY2(contrast(c->palette().color(QPalette::Disabled, role),
+                                      c->palette().color(QPalette::Disabled, QPalette::Button)) >= 3.0,
+                             qPrintable(c->objectName()));
+            }
+            for (QPushButton* b : h->findChildren<QPushButton*>()) {
+                QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), black);
+                QCOMPARE(b->palette().color(QPalette::Inactive, QPalette::ButtonText), black);
+            }
+            QVERIFY(!h->cmbInterval->isEnabled());
+        }
+        QApplication::setPalette(before);
     }
 
     void wordBoxes() {

@@ -1,5 +1,6 @@
 // Choosing what to study (the five selectors) and folding the options panel.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,23 @@ namespace {
 
 enum class Event { Choice, Key };
 
+// A key pressed the way the platform delivers it: the window is shown and
+// active, the selector holds the keyboard focus, and the key enters through
+// the window, which hands it to its focus widget.
+void press(QWidget* window, QComboBox* combo, Qt::Key key) {
+    if (!window->isVisible()) window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    combo->setFocus();
+    QCOMPARE(QApplication::focusWidget(), combo);
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+// Types `text` letter by letter into the focused selector, through the window.
+void type(QWidget* window, const QString& text) {
+    for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
 // The learner's two ways of reaching a selector's handler. A choice picks
 // the entry showing `text` (or, for a text matching no entry, the text
 // stands alone and the choice event comes as for a typed text made final);
@@ -29,7 +47,7 @@ void apply(QComboBox* combo, const QString& text, Event event) {
     if (event == Event::Choice)
         emit combo->activated(index);
     else
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Shift);
+        press(combo->window(), combo, Qt::Key_Shift);
 }
 
 constexpr int px(int twips) { return twips / 15; }
@@ -104,11 +122,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(h.w.get()));
         apply(h->cmbOM, QStringLiteral("Auto Scroll"), Event::Choice);
         apply(h->cmbInterval, before, Event::Choice);
-        h->cmbInterval->lineEdit()->setFocus();
         h->cmbInterval->lineEdit()->end(false);
         h.speech->ClearCalls();
 
-        QTest::keyClick(h->cmbInterval->lineEdit(), Qt::Key(key));
+        press(h.w.get(), h->cmbInterval, Qt::Key(key));
         QCOMPARE(h.speech->Calls(), speeds);
         QCOMPARE(h->Timer1->interval(), interval);
         QCOMPARE(h->cmbInterval->currentText(), after);
@@ -119,24 +136,77 @@ private slots:
     void typingAppliesTheTextAtTheNextKey() {
         Harness h;
         h->Form_Load();
-        h->show();
-        h->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.w.get()));
+        press(h.w.get(), h->cmbOM, Qt::Key_End);
         QLineEdit* field = h->cmbOM->lineEdit();
-        field->setFocus();
         field->clear();
-        QTest::keyClicks(field, QStringLiteral("Auto Scroll"));
+        type(h.w.get(), QStringLiteral("Auto Scroll"));
         QCOMPARE(h->cmbOM->currentText(), QStringLiteral("Auto Scroll"));
         QVERIFY(!h->Timer1->isActive());
-        QTest::keyClick(field, Qt::Key_Tab);
-        QVERIFY(field != QApplication::focusWidget());
+        QTest::keyClick(h->windowHandle(), Qt::Key_Tab);
+        QVERIFY(h->cmbOM != QApplication::focusWidget());
         QVERIFY(!h->Timer1->isActive());
         QCOMPARE(h->cmbOM->currentIndex(), -1);
 
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_End);
+        press(h.w.get(), h->cmbOM, Qt::Key_End);
         QVERIFY(h->Timer1->isActive());
         QCOMPARE(h->cmbInterval->currentText(), QStringLiteral("Slow"));
+    }
+
+    // Every selector's key handler runs on a typed text: what was typed is
+    // applied at the next key, as it stands.
+    void typedTextIsAppliedAtTheNextKey_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("where");  // the words expected of list 1, empty: the word shown stays
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("dictation Off") << "cmbDictation" << "Off" << "" << QStringList{"SpeechEnabled:0"} << false;
+        QTest::newRow("dictation On") << "cmbDictation" << "On" << "" << QStringList{"SpeechEnabled:65535"}
+                                      << false;
+        QTest::newRow("level Easy") << "cmbDifficultyLevel" << "Easy" << "DifficultyLevel = 'Easy'"
+                                    << QStringList{} << false;
+        QTest::newRow("level with a quote") << "cmbDifficultyLevel" << "Easy' or '1'='1" << "0 = 1"
+                                            << QStringList{} << false;
+        QTest::newRow("Auto Scroll") << "cmbOM" << "Auto Scroll" << "" << QStringList{} << true;
+        QTest::newRow("auto scroll") << "cmbOM" << "auto scroll" << "" << QStringList{} << false;
+    }
+    void typedTextIsAppliedAtTheNextKey() {
+        QFETCH(QString, selector);
+        QFETCH(QString, text);
+        QFETCH(QString, where);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, automatic);
+        const auto words =
+            harness::wordsOf(harness::programFolder(), QStringLiteral("ID between 1 and 40 and ") + where);
+        Harness h;
+        h->Form_Load();
+        h->cmdNext->click();
+        auto* combo = h->findChild<QComboBox*>(selector);
+        press(h.w.get(), combo, Qt::Key_End);
+        combo->lineEdit()->clear();
+        type(h.w.get(), text);
+        QCOMPARE(combo->currentText(), text);
+        const QString shown = h->Text1->text();
+        h.speech->ClearCalls();
+
+        QTest::keyClick(h->windowHandle(), Qt::Key_End);
+        QStringList speechCalls = h.speech->Calls();
+        speechCalls.removeAll(QStringLiteral("StopSpeaking"));
+        for (auto it = speechCalls.begin(); it != speechCalls.end();)
+            it = it->startsWith(QLatin1String("Speak:")) ? speechCalls.erase(it) : it + 1;
+        QCOMPARE(speechCalls, calls);
+        QCOMPARE(h->Timer1->isActive(), automatic);
+        QCOMPARE(combo->currentIndex(), -1);  // typing chose no entry
+        if (!where.isEmpty()) {
+            if (words.empty()) {
+                QCOMPARE(h->Text1->text(), shown);
+                QCOMPARE(h->rsWords->RecordCount(), 0);
+            } else {
+                QCOMPARE(h->Text1->text(), words.front().word);
+                QCOMPARE(h->Label9->text(), QStringLiteral("1 to %1").arg(words.size()));
+            }
+        }
+        QVERIFY(h.fatals.isEmpty());
     }
 
     void scrollMode_data() {
@@ -220,7 +290,7 @@ private slots:
         if (event == Event::Choice)
             emit h->cmbWL->activated(index);
         else
-            QTest::keyClick(h->cmbWL->lineEdit(), Qt::Key_Shift);
+            press(h.w.get(), h->cmbWL, Qt::Key_Shift);
 
         QCOMPARE(h->firstID, qint16(firstID));
         QCOMPARE(h->lastID, qint16(lastID));
@@ -333,6 +403,9 @@ private slots:
         QCOMPARE(h->optionsOpen, open);
         QCOMPARE(h->width(), px(open ? 12900 - 90 : 8625 - 90));
         QCOMPARE(h->Command1->text(), open ? QStringLiteral("<<") : QStringLiteral(">>"));
+        // Screen readers hear what the button does next.
+        QCOMPARE(QAccessible::queryAccessibleInterface(h->Command1)->text(QAccessible::Name),
+                 open ? QStringLiteral("Hide options") : QStringLiteral("Show options"));
         QCOMPARE(h->Timer2->isActive(), timer);
         QCOMPARE(h->pos(), origin);
         QCOMPARE(h->height(), height);

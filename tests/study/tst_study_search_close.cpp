@@ -252,7 +252,7 @@ private slots:
             QTest::keyClick(h->Text1, Qt::Key_Escape);
         } else if (source == QLatin1String("Esc in a selector")) {
             h->cmbDictation->setFocus();
-            QTest::keyClick(h->cmbDictation->lineEdit(), Qt::Key_Escape);
+            QTest::keyClick(h->windowHandle(), Qt::Key_Escape);
         } else if (source == QLatin1String("close box")) {
             h->windowHandle()->close();
         } else {
@@ -295,6 +295,62 @@ private slots:
             h->Command3->click();
             QCOMPARE(int(h.boxes.size()), 2);
         }
+    }
+
+    // The quit question answers Yes or No only: Esc and the close box of the
+    // box itself give no answer, and Enter still gives the default, Yes. The
+    // not-found message keeps Esc: OK is its only answer.
+    void quitQuestionHasNoCancelAnswer_data() {
+        QTest::addColumn<QString>("attempt");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Esc, then close box") << "Esc, close box";
+    }
+    void quitQuestionHasNoCancelAnswer() {
+        QFETCH(QString, attempt);
+        study::SetFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
+        study::frmTWLF w(std::make_unique<FakeSpeech>());
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        int asked = 0;
+        bool openAfterAttempt = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            ++asked;
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            for (const QString& a : attempt.split(QStringLiteral(", "))) {
+                if (a == QLatin1String("Esc"))
+                    QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+                else
+                    box->windowHandle()->close();
+            }
+            openAfterAttempt = box->isVisible() && QApplication::activeModalWidget() == box;
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        w.Command3->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(openAfterAttempt);
+        QVERIFY(!w.isVisible());  // Enter: Yes
+
+        // OK only: Esc answers it.
+        study::frmTWLF other(std::make_unique<FakeSpeech>());
+        other.Form_Load();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        bool closedByEsc = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            closedByEsc = !box->isVisible();
+        });
+        other.txtSearch->setText(QStringLiteral("zz top"));
+        other.cmdSea->click();
+        QVERIFY(closedByEsc);
+        study::SetFatalHandler({});
     }
 
     // The real boxes: the quit question with Yes as its default, and the
