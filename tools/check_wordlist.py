@@ -49,7 +49,7 @@ BLOCKED = frozenset("""
     bitch bastard crap cunt dago dyke fag faggot fuck gook honky jap kike
     nigger paki piss queer retard shit slut spic twat wetback whore wog
     savages primitives
-    mitterand mitterrand thatcher reagan nixon clinton obama bush trump
+    mitterand mitterrand thatcher reagan nixon clinton obama
     stalin hitler mussolini churchill kennedy
     democrats republicans tories labourites communists nazis
 """.split())
