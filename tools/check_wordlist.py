@@ -88,6 +88,10 @@ DETERMINERS = frozenset("""
     between through during without within against among toward towards upon
     very too so more most less least much many few several all both
 """.split())
+ARTICLES = frozenset("""
+    a an the this that these those my your his her its our their
+    some any no every each either neither another such what which whose
+""".split())
 SUBJECT_PRONOUNS = frozenset("i you he she it we they there this that these those".split())
 
 A_EXCEPTIONS = ("uni", "use", "usu", "usa", "uti", "eu", "one", "once", "ewe", "uran",
@@ -200,8 +204,11 @@ def sentence_faults(word, sentence, lex):
         if t in AUXILIARIES:
             finite = True
             break
-        # after an article, a preposition or an adjective it is a noun (a look, his laconic reply)
-        if t.endswith("ing") or prev in DETERMINERS or (prev and lex.pos_of(prev) == {"a"}):
+        # after an article, a preposition or an adjective it is a noun (a look, his laconic
+        # reply), unless it is a past form (starting over resonated with many)
+        if t.endswith("ing") or (prev and lex.pos_of(prev) == {"a"}):
+            continue
+        if prev in DETERMINERS and not (t.endswith("ed") and prev not in ARTICLES):
             continue
         if lex.is_verb_form(t) and not (i == 0 and "n" in lex.pos_of(t)):
             finite = True

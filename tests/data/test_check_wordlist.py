@@ -39,6 +39,7 @@ class SentenceRules(unittest.TestCase):
         ("optimistic", "My sister is optimistic about finding a new job this spring."),
         ("frugal", "Living on a small pension made my grandparents frugal with money."),
         ("demoralize", "Losing ten games in a row demoralized the young team."),
+        ("resonate", "Her speech about starting over resonated with many people in the audience."),
     ]
 
     def test_fragments_and_subjectless_sentences_are_caught(self):
