@@ -113,7 +113,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2-plugins")
 include(CPack)
 
 # --- check of the installed tree ----------------------------------------------
-if(WORDLOFT_TESTS)
+if(BUILD_TESTING)
   add_test(NAME install_tree
            COMMAND ${CMAKE_COMMAND}
                    -DBUILD_DIR=${CMAKE_BINARY_DIR}
