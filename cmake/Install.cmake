@@ -124,4 +124,9 @@ if(BUILD_TESTING)
                    -DDOCDIR=${WORDLOFT_INSTALL_DOCDIR}
                    -DMANDIR=${CMAKE_INSTALL_MANDIR}
                    -P ${PROJECT_SOURCE_DIR}/packaging/check_install.cmake)
+  # The smoke test's guard for a package installed before it ran, against a
+  # stand-in dpkg-query: nothing is installed or removed.
+  add_test(NAME smoke_prior_install
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/smoke_prior_test.sh
+                   ${PROJECT_SOURCE_DIR}/packaging)
 endif()
