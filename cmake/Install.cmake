@@ -113,7 +113,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2-plugins")
 include(CPack)
 
 # --- check of the installed tree ----------------------------------------------
-if(WORDLOFT_TESTS)
+if(BUILD_TESTING)
   add_test(NAME install_tree
            COMMAND ${CMAKE_COMMAND}
                    -DBUILD_DIR=${CMAKE_BINARY_DIR}
@@ -124,4 +124,9 @@ if(WORDLOFT_TESTS)
                    -DDOCDIR=${WORDLOFT_INSTALL_DOCDIR}
                    -DMANDIR=${CMAKE_INSTALL_MANDIR}
                    -P ${PROJECT_SOURCE_DIR}/packaging/check_install.cmake)
+  # The smoke test's guard for a package installed before it ran, against a
+  # stand-in dpkg-query: nothing is installed or removed.
+  add_test(NAME smoke_prior_install
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/smoke_prior_test.sh
+                   ${PROJECT_SOURCE_DIR}/packaging)
 endif()

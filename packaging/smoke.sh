@@ -15,10 +15,13 @@
 #   SMOKE_SCREENSHOT   if set, a PNG of the screen with the study window is
 #                      written there
 #   SMOKE_KEEP=1       leave the package installed afterwards
+#   SMOKE_REPLACE=1    go on even if the package was installed before: it is
+#                      replaced by the one built here and removed at the end
 #
 # Exit status 0 when the package installed and the smoke test passed. If the
-# package was installed before, it is replaced by the one built here and, like
-# any other, removed at the end (unless SMOKE_KEEP=1).
+# package was installed before (in any state dpkg keeps), the test changes
+# nothing and exits with status 3 unless SMOKE_REPLACE=1: the version the
+# user had could not be put back (packaging/smoke_prior.sh says why).
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -33,6 +36,10 @@ programdir=/usr/lib/$package
 
 say() { echo "smoke: $*"; }
 die() { echo "smoke: FAILED: $*" >&2; exit 1; }
+
+# First of all, before anything is built or installed.
+. "$here/smoke_prior.sh"
+smoke_prior_install "$package" || exit 3
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -61,13 +68,15 @@ dpkg-deb -f "$deb" Package Version Depends Recommends
 work=$(mktemp -d /tmp/wordloft-smoke.XXXXXX)
 chmod 755 "$work"
 xvfb_pid=
+installing=0
 cleanup() {
   local status=$?
   if [[ -n $xvfb_pid ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  if [[ ${SMOKE_KEEP:-0} != 1 ]] && dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+  # Only what this run installed is removed.
+  if ((installing)) && [[ ${SMOKE_KEEP:-0} != 1 ]] && dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     say "removing $package"
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -q "$package" >/dev/null
   fi
@@ -76,12 +85,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-  say "note: $package $(dpkg-query -W -f='${Version}' "$package") was installed before; it is replaced"
-fi
 # apt reads the file as its own unprivileged user; a copy in a readable
 # folder spares the "unsandboxed download" warning.
 cp "$deb" "$work/" && chmod 644 "$work/$(basename "$deb")"
+installing=1
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
   "$work/$(basename "$deb")"
 

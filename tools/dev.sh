@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Tarnwick Wordloft on Debian 12.
 #
-#   tools/dev.sh run    install what is missing, build, start the program
-#   tools/dev.sh test   install what is missing, build, run every test
+#   tools/dev.sh run     install what is missing, build the program, start it
+#   tools/dev.sh build   the same without starting it
+#   tools/dev.sh test    install what is missing, build everything, run every test
+#
+# run and build install only what building and running the program needs and
+# build only the program and its data; test installs the whole tool set and
+# builds everything (tests, benchmarks, then the sanitizer, fuzz and package
+# checks). Both use the "dev" preset of CMakePresets.json in build/ (or
+# $WORDLOFT_BUILD_DIR).
 #
 # Installing needs root: the script uses apt-get directly as root, else sudo.
 set -euo pipefail
@@ -10,25 +17,37 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
 build=${WORDLOFT_BUILD_DIR:-build}
+case $mode in
+  run | build | test) ;;
+  *)
+    echo "usage: tools/dev.sh run|build|test" >&2
+    exit 2
+    ;;
+esac
 
+# Building and running the program. qt6-base-dev brings libgl-dev (which
+# Qt's CMake files look for) and libqt6gui6 with the X11 platform plugin.
 packages=(
   # tool chain
-  cmake ninja-build g++ pkg-config python3
-  # Qt 6 Widgets and its SQLite driver, and the X11 platform plugin
-  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins libgl-dev
+  cmake ninja-build g++ pkg-config
+  # Qt 6 Widgets, its SQLite driver, and SQLite's headers for the record set
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
   # speech: the espeak-ng engine with its voice data, ALSA for playback
+  # (the plugins reach PulseAudio and PipeWire through ALSA's default device)
   libespeak-ng-dev espeak-ng-data libasound2-dev libasound2-plugins
   # the faces that stand in for the designed fonts
   fonts-liberation2 fonts-dejavu-core
-  # word list checks (inflections, spelling lists), the extended benchmark set
-  wordnet-base wamerican-small wamerican wamerican-large wamerican-huge wbritish
-  # tests, benchmarks, screenshots
-  libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick appstream
 )
 if [[ $mode == test ]]; then
-  # sanitizer and fuzzing builds; the package smoke test (dpkg-shlibdeps,
-  # and the accessibility bus through which it reads the study window)
-  packages+=(clang libclang-rt-14-dev dpkg-dev dbus at-spi2-core python3-pyatspi)
+  packages+=(
+    # word list checks (inflections, spelling lists), the extended benchmark set
+    python3 wordnet-base wamerican-small wamerican wamerican-large wamerican-huge wbritish
+    # tests, benchmarks, screenshots
+    qt6-qpa-plugins libgl-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick appstream
+    # sanitizer and fuzzing builds; the package smoke test (dpkg-shlibdeps,
+    # and the accessibility bus through which it reads the study window)
+    clang libclang-rt-14-dev dpkg-dev dbus at-spi2-core python3-pyatspi
+  )
 fi
 
 missing=()
@@ -44,23 +63,25 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs"
-
 case $mode in
-  run)
-    exec "$build/bin/wordloft"
+  run | build)
+    # A new build folder leaves out the tests and benchmarks; one that
+    # exists keeps its settings (the test command may have made it), and
+    # only the program and its data are built either way.
+    if [[ ! -f $build/CMakeCache.txt ]]; then
+      cmake --preset dev -B "$build" -DBUILD_TESTING=OFF -DWORDLOFT_BENCH=OFF
+    fi
+    cmake --build "$build" -j "$jobs" --target wordloft
+    [[ $mode == build ]] || exec "$build/bin/wordloft"
     ;;
   test)
+    cmake --preset dev -B "$build"
+    cmake --build "$build" -j "$jobs"
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
     # then each fuzzer for a bounded time.
     tools/robustness.sh all
     # Build the .deb, install it, start the installed program, remove it.
     packaging/smoke.sh "$build"
-    ;;
-  *)
-    echo "usage: tools/dev.sh run|test" >&2
-    exit 2
     ;;
 esac

@@ -36,26 +36,22 @@ case $what in
     exit 2
     ;;
 esac
+# The presets build with Ninja.
+command -v ninja >/dev/null || { echo "tools/robustness.sh: needs ninja (package ninja-build)" >&2; exit 2; }
 
-# Configures a build folder; the generator and compiler are chosen only the
-# first time, as CMake cannot change them later.
+# Configures a build folder from its preset in CMakePresets.json ("asan" or
+# "fuzz"), in the folder given here rather than the preset's own, so that
+# ASAN_BUILD_DIR and FUZZ_BUILD_DIR still move it.
 configure() {
-  local dir=$1
-  shift
-  local first=()
-  if [[ ! -f $dir/CMakeCache.txt ]]; then
-    command -v ninja >/dev/null && first+=(-G Ninja)
-    first+=("${FIRST_CONFIGURE[@]}")
-  fi
+  local preset=$1 dir=$2
   mkdir -p "$dir"
-  cmake -S "$root" -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1 ||
+  cmake --preset "$preset" -S "$root" -B "$dir" >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; return 1; }
 }
 
 run_asan() {
   echo "== sanitizer suite ($asan_dir)"
-  FIRST_CONFIGURE=()
-  configure "$asan_dir" -DWORDLOFT_SANITIZE=ON -DWORDLOFT_BENCH=OFF -DWORDLOFT_TESTS=ON -DWORDLOFT_FUZZ=OFF || return 1
+  configure asan "$asan_dir" || return 1
   cmake --build "$asan_dir" -j "$jobs" || return 1
   # Leaks are reported and fail the test. The suppressions cover only
   # leaks inside system libraries, never the program's own code.
@@ -67,12 +63,11 @@ run_asan() {
     ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs"
 }
 
-compiler() {
-  local c
-  for c in clang++-14 clang++; do
-    command -v "$c" >/dev/null && { echo "$c"; return; }
-  done
-  echo "tools/robustness.sh: the fuzz targets need clang (packages clang, libclang-rt-14-dev)" >&2
+# The fuzz preset names clang++-14 (Debian 12's clang): naming the same
+# compiler on every configure keeps CMake from starting the folder afresh.
+need_clang() {
+  command -v clang++-14 >/dev/null && return
+  echo "tools/robustness.sh: the fuzz targets need clang++-14 (packages clang, libclang-rt-14-dev)" >&2
   return 1
 }
 
@@ -100,10 +95,8 @@ run_one_fuzzer() {
 
 run_fuzz() {
   echo "== fuzz targets ($fuzz_dir, ${fuzz_seconds}s each)"
-  local cxx
-  cxx=$(compiler) || return 1
-  FIRST_CONFIGURE=(-DCMAKE_CXX_COMPILER="$cxx")
-  configure "$fuzz_dir" -DWORDLOFT_FUZZ=ON -DWORDLOFT_TESTS=OFF -DWORDLOFT_BENCH=OFF -DWORDLOFT_SANITIZE=OFF || return 1
+  need_clang || return 1
+  configure fuzz "$fuzz_dir" || return 1
   cmake --build "$fuzz_dir" -j "$jobs" --target wordloft_fuzzers || return 1
   mkdir -p "$fuzz_dir/logs"
 

@@ -105,36 +105,36 @@ public:
     bool optionsOpen = false;
 
     // Controls, named as designed.
-    QLineEdit* Text1 = nullptr;
-    QPlainTextEdit* Text2 = nullptr;
-    QPlainTextEdit* Text3 = nullptr;
-    QLabel* Label9 = nullptr;
-    QPushButton* Command5 = nullptr;
+    QLineEdit* Text1 = nullptr;       // the word
+    QPlainTextEdit* Text2 = nullptr;  // its meaning
+    QPlainTextEdit* Text3 = nullptr;  // its example sentence
+    QLabel* Label9 = nullptr;         // position in the list, "1 to 40"; hidden after a search
+    QPushButton* Command5 = nullptr;  // "--<": first word of the list
     QPushButton* cmdPrevious = nullptr;
     QPushButton* cmdNext = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QFrame* Line1 = nullptr;
-    QFrame* Line3 = nullptr;
-    QLabel* Label1 = nullptr;
+    QPushButton* Command4 = nullptr;  // ">--": last word of the list
+    QPushButton* Command1 = nullptr;  // "<<" / ">>": opens and folds the options panel
+    QFrame* Line1 = nullptr;          // vertical rule between the word pane and the options panel
+    QFrame* Line3 = nullptr;          // horizontal rule under the word pane
+    QLabel* Label1 = nullptr;         // caption of cmbDifficultyLevel
     QComboBox* cmbDifficultyLevel = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Label2 = nullptr;         // caption of cmbWL
     QComboBox* cmbWL = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* Label3 = nullptr;         // caption of cmbOM
     QComboBox* cmbOM = nullptr;
-    QLabel* Label4 = nullptr;
+    QLabel* Label4 = nullptr;         // caption of cmbInterval
     QComboBox* cmbInterval = nullptr;
-    QLabel* Label5 = nullptr;
+    QLabel* Label5 = nullptr;         // caption of cmbDictation
     QComboBox* cmbDictation = nullptr;
     QPushButton* cmdSea = nullptr;
     QLineEdit* txtSearch = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    QPushButton* Command2 = nullptr;  // "About"
+    QPushButton* Command3 = nullptr;  // "Exit"
+    QLabel* Label6 = nullptr;         // program name and version
+    QLabel* Label7 = nullptr;         // the size of the dictionary
+    QLabel* Label8 = nullptr;         // contact address
+    QTimer* Timer1 = nullptr;         // automatic stepping at the chosen pace
+    QTimer* Timer2 = nullptr;         // folds the options panel again after a while
     std::unique_ptr<speech::Speech> DirectSS1;
 
 protected:
