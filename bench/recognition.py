@@ -5,10 +5,12 @@ standing in for the listener.
 A fixed random sample of the word list (seeded, so every run and every voice
 hears the same words) is spoken by each voice twice: the word alone, and the
 entry as the study window speaks it ("word,meaning", no blank after the
-comma). pocketsphinx with its US English model (Debian packages pocketsphinx,
+comma). Only words the recogniser can know are drawn (2 in 3 of the list:
+every part in its pronouncing dictionary). pocketsphinx with its US English model (Debian packages pocketsphinx,
 pocketsphinx-en-us) writes down what it hears. Reported per voice:
 
-  words     share of single words recognised exactly
+  words     share of single words recognised exactly by a listener who
+            knows the word list (a grammar of its words)
   entries   word error rate of the whole entries (substitutions, deletions
             and insertions over the number of words said; lower is better)
   entry-w   share of entries whose first recognised word is the word itself
@@ -35,12 +37,30 @@ MODEL = "/usr/share/pocketsphinx/model/en-us"
 RATE = 150  # words per minute, the study window's first pace
 
 
-def sample_words(tsv, count, seed):
+def load_dictionary():
+    known = set()
+    with open(MODEL + "/cmudict-en-us.dict", encoding="utf-8", errors="replace") as f:
+        for line in f:
+            known.add(line.split(" ", 1)[0].split("(")[0])
+    return known
+
+
+def sample_words(tsv, count, seed, known):
+    """The word list's words the recogniser can know (every part of them is
+    in its pronouncing dictionary), and a fixed random sample of them."""
     with open(tsv, newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f, delimiter="\t"))
+    rows = [r for r in rows if words_of(r["word"]) and all(w in known for w in words_of(r["word"]))]
     rng = random.Random(seed)
     picked = rng.sample(rows, count)
-    return [(r["word"], r["meaning"] or "") for r in picked]
+    return [(r["word"], r["meaning"] or "") for r in picked], [r["word"] for r in rows]
+
+
+def write_grammar(path, words):
+    """A listener who knows the word list: any one of its words."""
+    alternatives = sorted({" ".join(words_of(w)) for w in words})
+    with open(path, "w") as f:
+        f.write("#JSGF V1.0;\ngrammar words;\npublic <word> = %s;\n" % " | ".join(alternatives))
 
 
 def words_of(text):
@@ -79,17 +99,19 @@ def render(voice, text, wav, build):
     subprocess.run(["sox", raw, "-r", "16000", "-c", "1", "-b", "16", wav], check=True)
 
 
-def recognise(wavs, workdir):
-    ctl = os.path.join(workdir, "list.ctl")
+def recognise(wavs, workdir, fast, grammar=None):
+    name = "words" if grammar else "entries"
+    ctl = os.path.join(workdir, name + ".ctl")
     with open(ctl, "w") as f:
         for w in wavs:
             f.write(os.path.splitext(os.path.basename(w))[0] + "\n")
-    hyp = os.path.join(workdir, "out.hyp")
-    subprocess.run(["pocketsphinx_batch", "-hmm", MODEL + "/en-us", "-lm", MODEL + "/en-us.lm.bin",
+    hyp = os.path.join(workdir, name + ".hyp")
+    language = ["-jsgf", grammar] if grammar else ["-lm", MODEL + "/en-us.lm.bin"]
+    subprocess.run(["pocketsphinx_batch", "-hmm", MODEL + "/en-us"] + language + [
                     "-dict", MODEL + "/cmudict-en-us.dict", "-ctl", ctl, "-cepdir", workdir,
-                    "-cepext", ".wav", "-adcin", "yes", "-adchdr", "44", "-hyp", hyp,
-                    # The first pass only: a third of the time, the same for every voice.
-                    "-fwdflat", "no", "-bestpath", "no"],
+                    "-cepext", ".wav", "-adcin", "yes", "-adchdr", "44", "-hyp", hyp]
+                   # The first pass only: a third of the time, lower figures.
+                   + (["-fwdflat", "no", "-bestpath", "no"] if fast else []),
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     heard = {}
     with open(hyp) as f:
@@ -108,24 +130,29 @@ def main():
     ap.add_argument("--seed", type=int, default=12)
     ap.add_argument("--voices", default="helper,espeak,rms,slt,kal16")
     ap.add_argument("--show", action="store_true", help="print what was heard")
+    ap.add_argument("--fast", action="store_true", help="first recognition pass only")
     args = ap.parse_args()
 
-    sample = sample_words(os.path.join(root, "data", "wordlist.tsv"), args.count, args.seed)
+    sample, vocabulary = sample_words(os.path.join(root, "data", "wordlist.tsv"), args.count, args.seed,
+                                      load_dictionary())
     print("%d words, seed %d, %d words per minute" % (len(sample), args.seed, RATE))
     print("%-8s %8s %8s %8s" % ("voice", "words", "entries", "entry-w"))
     for voice in args.voices.split(","):
         with tempfile.TemporaryDirectory() as work:
-            wavs = []
+            wavs = {"w": [], "e": []}
             try:
                 for i, (word, meaning) in enumerate(sample):
                     for kind, text in (("w", word), ("e", word + "," + meaning)):
                         wav = os.path.join(work, "%s%02d.wav" % (kind, i))
                         render(voice, text, wav, args.build)
-                        wavs.append(wav)
+                        wavs[kind].append(wav)
             except (subprocess.CalledProcessError, FileNotFoundError) as e:
                 print("%-8s cannot be rendered: %s" % (voice, e))
                 continue
-            heard = recognise(wavs, work)
+            grammar = os.path.join(work, "words.gram")
+            write_grammar(grammar, vocabulary)
+            heard = recognise(wavs["w"], work, args.fast, grammar)
+            heard.update(recognise(wavs["e"], work, args.fast))
             right = entry_first = 0
             errors = said = 0
             for i, (word, meaning) in enumerate(sample):

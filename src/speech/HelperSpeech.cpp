@@ -145,6 +145,11 @@ void HelperLink::ReleaseStart() {
 }
 
 void HelperLink::ResetForTest() {
+    CloseHelper();
+    input_.clear();
+    writing_.clear();
+    waiting_.clear();
+    settled_ = sent_;
     failures_.clear();
     givenUp_ = false;
 }

@@ -65,7 +65,8 @@ public:
     pid_t HelperPid() const { return pid_; }
     QTimer* Watchdog() { return &watchdog_; }
     bool GivenUp() const { return givenUp_; }
-    // Forgets past failures and lets speech try again (tests only).
+    // Ends the helper quietly, forgets past failures and lets speech try
+    // again with a new helper (tests only).
     void ResetForTest();
 
 Q_SIGNALS:

@@ -291,12 +291,14 @@ void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
     QVERIFY(open >= 0);
     const auto closeIt = qScopeGuard([open] { ::close(open); });
 
+    HelperLink& link = HelperLink::Instance();
+    QSignalSpy sounding(&link, &HelperLink::firstSamples);
     auto speech = CreateOn("null");
     speech->Speak(LongText());
-    HelperLink& link = HelperLink::Instance();
-    QTRY_VERIFY_WITH_TIMEOUT(link.HelperPid() > 0, kTimeoutMs);
+    // Sound is being made: the helper has set itself up.
+    QTRY_VERIFY_WITH_TIMEOUT(sounding.count() > 0, kTimeoutMs);
     const pid_t pid = link.HelperPid();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/proc/%1/fd/3").arg(pid)), kTimeoutMs);
+    QVERIFY(pid > 0);
 
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
@@ -380,11 +382,14 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
     QSignalSpy started(&link, &HelperLink::helperStarted);
     auto speech = CreateOn("null");
     int spoken = 0;
+    int givenUp = 0;
     for (const QString& text : std::as_const(texts)) {
         // A failure now and then is the helper's right; the run goes on
         // with a fresh helper, as it would after a minute.
-        if (link.GivenUp())
+        if (link.GivenUp()) {
+            ++givenUp;
             link.ResetForTest();
+        }
         speech->Speak(text);
         // Every third text is let finish; the others are replaced.
         if (++spoken % 3 == 0)
@@ -392,9 +397,12 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
     }
     speech->StopSpeaking();
     QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
-    qInfo("%lld texts, %lld helpers started", qint64(texts.size()), qint64(started.count()));
+    qInfo("%lld texts, %lld helpers started, speech given up %d times", qint64(texts.size()),
+          qint64(started.count()), givenUp);
 
-    link.ResetForTest();
+    // The helper that is left (or a new one) speaks an ordinary entry.
+    if (link.GivenUp())
+        link.ResetForTest();
     auto after = CreateOn(devices_.NextCapture());
     VerifyHeard(*after);
 }
