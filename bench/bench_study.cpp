@@ -1,15 +1,20 @@
 // The study window: one click on ">" until the next word is in the boxes and
-// its speech has been started.
+// its speech has been started, and until its first samples have reached the
+// sound device (TARNWICK_ALSA_DEVICE; bench/speech_latency.sh gives it one
+// that plays at real speed).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "speech/HelperSpeech.h"
 #include "speech/Speech.h"
 #include "study/frmTWLF.h"
 
@@ -68,11 +73,57 @@ void nextWordClick(benchmark::State& state, std::unique_ptr<speech::Speech> (*cr
 void BM_NextWordClick_SilentSpeech(benchmark::State& state) { nextWordClick(state, speech::CreateSilentSpeech); }
 void BM_NextWordClick_Engine(benchmark::State& state) { nextWordClick(state, speech::CreateSpeech); }
 
+// The helper stamps the first samples on the monotonic clock that
+// steady_clock reads.
+void BM_NextWordClickToFirstSample(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    qint64 firstAt = 0;
+    auto& link = speech::detail::HelperLink::Instance();
+    study::frmTWLF window(speech::CreateSpeech());
+    QObject::connect(&link, &speech::detail::HelperLink::firstSamples, &window,
+                     [&firstAt](quint64, qint64 ns) { firstAt = ns; });
+    try {
+        window.Form_Load();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    window.show();
+    const auto await = [&firstAt] {
+        QElapsedTimer timer;
+        timer.start();
+        while (firstAt == 0 && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return firstAt != 0;
+    };
+    if (!await()) {
+        state.SkipWithError("the first word was never heard");
+        return;
+    }
+    for (auto _ : state) {
+        firstAt = 0;
+        const qint64 start = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        window.cmdNext->click();
+        if (!await()) {
+            state.SkipWithError("a word was never heard");
+            return;
+        }
+        state.SetIterationTime(double(firstAt - start) / 1e9);
+        if (window.recordPos == 40) window.Command5->click();
+    }
+}
+
 BENCHMARK(BM_NextWordClick_SilentSpeech)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClick_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextWordClickToFirstSample)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -16,14 +16,17 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   # Qt 6 Widgets and its SQLite driver, and the X11 platform plugin
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins libgl-dev
-  # speech: the espeak-ng engine with its voice data, ALSA for playback
-  libespeak-ng-dev espeak-ng-data libasound2-dev libasound2-plugins
+  # speech: the flite engine with its voices, ALSA for playback
+  flite1-dev libflite1 libasound2-dev libasound2-plugins
   # the faces that stand in for the designed fonts
   fonts-liberation2 fonts-dejavu-core
   # the word list sources (regeneration and the extended benchmark set)
   wordnet-base wamerican-small wamerican wamerican-large wamerican-huge
-  # tests, benchmarks, screenshots
+  # tests, benchmarks, screenshots; a sound server that plays at real speed
+  # for the speech latency benchmark, and the recogniser (with espeak-ng and
+  # flite's own program for comparison) for the recognition benchmark
   libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick appstream
+  pulseaudio pulseaudio-utils pocketsphinx pocketsphinx-en-us sox espeak-ng flite
 )
 if [[ $mode == test ]]; then
   # sanitizer and fuzzing builds; the package smoke test (dpkg-shlibdeps,
