@@ -5,7 +5,7 @@
 
 extern "C" {
 #include <flite/flite.h>
-cst_voice* register_cmu_us_kal16(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);  // libflite_cmu_us_rms
 }
 
 namespace speech::detail {
@@ -52,7 +52,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 Synthesizer::Status Synthesizer::Start() {
     std::call_once(startOnce, [] {
         flite_init();
-        voice = register_cmu_us_kal16(nullptr);
+        voice = register_cmu_us_rms(nullptr);
         if (voice == nullptr) {
             startStatus.error = "The voice could not be loaded.";
             return;
@@ -77,59 +77,59 @@ Synthesizer::Status Synthesizer::Start() {
     return startStatus;
 }
 
-std::vector<std::string> Synthesizer::Pieces(const std::string& text) {
-    std::string clean;
-    clean.reserve(text.size() + 8);
+std::vector<Synthesizer::Piece> Synthesizer::Pieces(const std::string& text) {
+    // First the stretches between word-joining commas.
+    std::vector<Piece> stretches(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            clean += ' ';
-            continue;
-        }
-        clean += c;
-        // "word,meaning": without a blank the engine reads one token and runs
-        // the word into its meaning; with it, the comma is a pause. Digit
-        // groups ("10,000") stay as they are.
+        stretches.back().text += (u < 0x20 || u == 0x7f) ? ' ' : c;
         if (c == ',' && i + 1 < text.size() && !IsBlank(text[i + 1]) &&
-            !(i > 0 && IsDigit(text[i - 1]) && IsDigit(text[i + 1])))
-            clean += ' ';
+            !(i > 0 && IsDigit(text[i - 1]) && IsDigit(text[i + 1]))) {
+            stretches.back().pauseMs = kCommaPauseMs;
+            stretches.emplace_back();
+        }
     }
 
-    std::vector<std::string> pieces;
-    std::size_t begin = 0;
-    while (begin < clean.size()) {
-        std::size_t end = std::min(clean.size(), begin + kMaxPiece);
-        if (end < clean.size()) {
-            // Prefer a sentence end, then a blank, within the piece.
-            std::size_t cut = std::string::npos;
-            for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
-                const char c = clean[i - 1];
-                if ((c == '.' || c == '!' || c == '?' || c == ';') && IsBlank(clean[i])) {
-                    cut = i;
-                    break;
-                }
-            }
-            if (cut == std::string::npos) {
+    std::vector<Piece> pieces;
+    for (const Piece& stretch : stretches) {
+        const std::string& clean = stretch.text;
+        std::size_t begin = 0;
+        while (begin < clean.size()) {
+            std::size_t end = std::min(clean.size(), begin + kMaxPiece);
+            if (end < clean.size()) {
+                // Prefer a sentence end, then a blank, within the piece.
+                std::size_t cut = std::string::npos;
                 for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
-                    if (IsBlank(clean[i - 1])) {
+                    const char c = clean[i - 1];
+                    if ((c == '.' || c == '!' || c == '?' || c == ';') && IsBlank(clean[i])) {
                         cut = i;
                         break;
                     }
                 }
+                if (cut == std::string::npos) {
+                    for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
+                        if (IsBlank(clean[i - 1])) {
+                            cut = i;
+                            break;
+                        }
+                    }
+                }
+                if (cut == std::string::npos) {
+                    // No blank at all: cut between UTF-8 characters.
+                    while (end > begin + 1 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80)
+                        --end;
+                    cut = end;
+                }
+                end = cut;
             }
-            if (cut == std::string::npos) {
-                // No blank at all: cut between UTF-8 characters.
-                while (end > begin + 1 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80)
-                    --end;
-                cut = end;
-            }
-            end = cut;
+            std::string piece = clean.substr(begin, end - begin);
+            if (std::any_of(piece.begin(), piece.end(), [](char c) { return !IsBlank(c) && c != ','; }))
+                pieces.push_back(Piece{std::move(piece), 0});
+            begin = end;
         }
-        const std::string piece = clean.substr(begin, end - begin);
-        if (std::any_of(piece.begin(), piece.end(), [](char c) { return !IsBlank(c); }))
-            pieces.push_back(piece);
-        begin = end;
+        if (!pieces.empty() && stretch.pauseMs > 0)
+            pieces.back().pauseMs = std::max(pieces.back().pauseMs, stretch.pauseMs);
     }
     return pieces;
 }
@@ -143,10 +143,21 @@ Synthesizer::Result Synthesizer::Synthesize(const std::string& text, int wordsPe
     Run run;
     run.sink = &sink;
     streaming->userdata = &run;
-    for (const std::string& piece : Pieces(text)) {
-        flite_text_to_speech(piece.c_str(), voice, "none");
-        if (run.aborted)
-            break;
+    const std::vector<Piece> pieces = Pieces(text);
+    for (std::size_t i = 0; i < pieces.size() && !run.aborted; ++i) {
+        flite_text_to_speech(pieces[i].text.c_str(), voice, "none");
+        // A pause after the last piece would only delay the end.
+        if (pieces[i].pauseMs > 0 && i + 1 < pieces.size() && !run.aborted) {
+            const std::size_t silence = static_cast<std::size_t>(
+                std::int64_t(pieces[i].pauseMs) * startStatus.sampleRate / 1000 * kNaturalRate / rate);
+            const std::vector<std::int16_t> quiet(static_cast<std::size_t>(kBlockSamples), 0);
+            for (std::size_t done = 0; done < silence && !run.aborted;) {
+                const std::size_t n = std::min(quiet.size(), silence - done);
+                if (!sink(quiet.data(), n))
+                    run.aborted = true;
+                done += n;
+            }
+        }
     }
     streaming->userdata = nullptr;
     return run.aborted ? Result::Aborted : Result::Completed;

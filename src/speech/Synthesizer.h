@@ -8,7 +8,7 @@
 
 namespace speech::detail {
 
-// The speech engine: flite with one of its built-in US English voices. It
+// The speech engine: flite with its built-in US English voice cmu_us_rms. It
 // runs only in the speech helper (and in tests and measurements), never in
 // the program's own process. The engine keeps global state and is not
 // reentrant: one thread at a time.
@@ -42,12 +42,23 @@ public:
     // The whole utterance in memory; empty when the engine cannot start.
     static std::vector<std::int16_t> SynthesizeToBuffer(const std::string& text, int wordsPerMinute);
 
-    // The pieces the engine is given for a text, in order: control
-    // characters become blanks, a comma that runs into the next word gets
-    // the blank that makes it a pause (the study window speaks
-    // "word,meaning"), and long stretches are cut at sentence ends or
-    // blanks so that no single piece keeps the engine busy for long.
-    static std::vector<std::string> Pieces(const std::string& text);
+    // A piece of text the engine is given in one go, and the silence that
+    // follows it, in ms at the voice's own speed.
+    struct Piece {
+        std::string text;
+        int pauseMs = 0;
+    };
+    // The pause the learner hears between a word and its meaning.
+    static constexpr int kCommaPauseMs = 100;
+
+    // The pieces of a text, in order: control characters become blanks; a
+    // comma that runs into the next word (the study window speaks
+    // "word,meaning") ends a piece and is followed by a pause of its own,
+    // so that the word is heard apart from its meaning whatever the voice
+    // makes of the comma (digit groups such as "10,000" stay whole); and long
+    // stretches are cut at sentence ends or blanks so that no single piece
+    // keeps the engine busy for long.
+    static std::vector<Piece> Pieces(const std::string& text);
 };
 
 }  // namespace speech::detail

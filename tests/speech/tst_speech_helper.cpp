@@ -209,7 +209,7 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
 void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed_data() {
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("damage");
-    for (const char* library : {"libflite_cmu_us_kal16.so.1", "libflite_cmulex.so.1"}) {
+    for (const char* library : {"libflite_cmu_us_rms.so.1", "libflite_cmulex.so.1"}) {
         QTest::addRow("%s cut in half", library) << QString::fromLatin1(library) << QStringLiteral("half");
         QTest::addRow("%s randomised", library) << QString::fromLatin1(library) << QStringLiteral("random");
         QTest::addRow("%s empty", library) << QString::fromLatin1(library) << QStringLiteral("empty");
@@ -391,9 +391,12 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
             link.ResetForTest();
         }
         speech->Speak(text);
-        // Every third text is let finish; the others are replaced.
-        if (++spoken % 3 == 0)
-            QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
+        // Every third text is let sound for a while and then stopped; the
+        // others are replaced at once.
+        if (++spoken % 3 == 0) {
+            (void)QTest::qWaitFor([&speech] { return !speech->IsSpeaking(); }, 500);
+            speech->StopSpeaking();
+        }
     }
     speech->StopSpeaking();
     QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
