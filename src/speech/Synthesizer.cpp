@@ -5,7 +5,7 @@
 
 extern "C" {
 #include <flite/flite.h>
-cst_voice* register_cmu_us_rms(const char* voxdir);  // libflite_cmu_us_rms
+cst_voice* register_cmu_us_kal16(const char* voxdir);  // libflite_cmu_us_kal16
 }
 
 namespace speech::detail {
@@ -52,7 +52,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 Synthesizer::Status Synthesizer::Start() {
     std::call_once(startOnce, [] {
         flite_init();
-        voice = register_cmu_us_rms(nullptr);
+        voice = register_cmu_us_kal16(nullptr);
         if (voice == nullptr) {
             startStatus.error = "The voice could not be loaded.";
             return;

@@ -8,7 +8,7 @@
 
 namespace speech::detail {
 
-// The speech engine: flite with its built-in US English voice cmu_us_rms. It
+// The speech engine: flite with its built-in US English voice cmu_us_kal16. It
 // runs only in the speech helper (and in tests and measurements), never in
 // the program's own process. The engine keeps global state and is not
 // reentrant: one thread at a time.

@@ -209,7 +209,7 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
 void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed_data() {
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("damage");
-    for (const char* library : {"libflite_cmu_us_rms.so.1", "libflite_cmulex.so.1"}) {
+    for (const char* library : {"libflite_cmu_us_kal16.so.1", "libflite_cmulex.so.1"}) {
         QTest::addRow("%s cut in half", library) << QString::fromLatin1(library) << QStringLiteral("half");
         QTest::addRow("%s randomised", library) << QString::fromLatin1(library) << QStringLiteral("random");
         QTest::addRow("%s empty", library) << QString::fromLatin1(library) << QStringLiteral("empty");
