@@ -1,26 +1,31 @@
-// Costs of the speech layer as the GUI thread sees them. Sound goes to ALSA's
-// "null" device (or TARNWICK_ALSA_DEVICE), which takes samples as fast as
-// they come, so the figures are the layer's own and not the sound card's.
+// Costs of the speech layer as the learner meets them: the call on the GUI
+// thread, the time from Speak until the first samples reach the device, and
+// from StopSpeaking until the device has been silenced. The helper process
+// stamps both on the machine's monotonic clock, the one the benchmark reads.
+//
+// Sound goes to TARNWICK_ALSA_DEVICE (default "null"). ALSA's null and file
+// devices take samples as fast as they come, so they cannot show a late
+// stop; bench/speech_latency.sh runs this against a device that plays at
+// real speed (a PulseAudio null sink through ALSA's pulse plugin).
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 
-#include "speech/EspeakSpeech.h"
+#include "speech/HelperSpeech.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using speech::detail::EspeakSpeech;
+using speech::detail::HelperLink;
 
 const QString kEntry = QStringLiteral("ubiquitous,present everywhere");
 
@@ -32,35 +37,42 @@ QString LongText() {
     return parts.join(QLatin1Char(' '));
 }
 
-// An instance whose thread tells when samples reach the device.
+qint64 NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// A speech instance, and what the helper said about its sound.
 struct Probe {
-    std::atomic<bool> seen{false};
-    std::atomic<Clock::rep> firstAt{0};
-    std::unique_ptr<EspeakSpeech> speech;
+    qint64 firstAt = 0;
+    qint64 settledAt = 0;
+    std::unique_ptr<speech::Speech> speech = speech::CreateSpeech();
 
     Probe() {
-        EspeakSpeech::Options options;
-        options.device = speech::detail::AlsaDeviceFromEnvironment();
-        options.framesWritten = [this](qint64) {
-            if (!seen.exchange(true))
-                firstAt.store(Clock::now().time_since_epoch().count());
-        };
-        speech = std::make_unique<EspeakSpeech>(std::move(options));
+        HelperLink& link = HelperLink::Instance();
+        QObject::connect(&link, &HelperLink::firstSamples, speech.get(),
+                         [this](quint64, qint64 ns) { firstAt = ns; });
+        QObject::connect(&link, &HelperLink::settledAt, speech.get(),
+                         [this](quint64, qint64 ns) { settledAt = ns; });
     }
 
     void Arm() {
-        seen.store(false);
-        firstAt.store(0);
+        firstAt = 0;
+        settledAt = 0;
     }
-    void AwaitFirstSample() const {
-        while (firstAt.load() == 0)
-            std::this_thread::yield();
+    // Runs the event loop: the link lives on this thread.
+    template <typename Done>
+    static bool Await(Done done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (timer.elapsed() > 20000)
+                return false;
+        }
+        return true;
     }
-    void AwaitIdle() const {
-        while (speech->IsSpeaking())
-            std::this_thread::yield();
-    }
-    // Speaks once and waits for it, so the engine and the device are open.
+    bool AwaitFirstSample() { return Await([this] { return firstAt != 0; }); }
+    bool AwaitIdle() { return Await([this] { return !speech->IsSpeaking(); }); }
+    // Speaks once and waits for it, so the helper, the engine and the
+    // device are up.
     void WarmUp() {
         Arm();
         speech->Speak(kEntry);
@@ -114,22 +126,25 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
     for (auto _ : state) {
         probe.AwaitIdle();
         probe.Arm();
-        const auto start = Clock::now();
+        const qint64 start = NowNs();
         probe.speech->Speak(kEntry);
-        probe.AwaitFirstSample();
-        const auto elapsed = Clock::duration(probe.firstAt.load()) - start.time_since_epoch();
+        if (!probe.AwaitFirstSample()) {
+            state.SkipWithError("no sound reached the device");
+            break;
+        }
+        const auto elapsed = std::chrono::nanoseconds(probe.firstAt - start);
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         durations.Add(elapsed);
         probe.speech->StopSpeaking();
     }
     durations.Report(state);
 }
-BENCHMARK(BM_SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // StopSpeaking during speech: its cost on the calling thread, or, with
-// `untilIdle`, how long sound can go on after it until the instance's thread
-// reports idle.
-void MeasureStop(benchmark::State& state, bool untilIdle) {
+// `untilSilent`, how long sound can go on after it until the helper has
+// dropped what the device still held.
+void MeasureStop(benchmark::State& state, bool untilSilent) {
     Probe probe;
     probe.WarmUp();
     const QString text = LongText();
@@ -138,12 +153,19 @@ void MeasureStop(benchmark::State& state, bool untilIdle) {
         probe.AwaitIdle();
         probe.Arm();
         probe.speech->Speak(text);
-        probe.AwaitFirstSample();
-        const auto start = Clock::now();
+        if (!probe.AwaitFirstSample()) {
+            state.SkipWithError("no sound reached the device");
+            break;
+        }
+        probe.settledAt = 0;
+        const qint64 start = NowNs();
         probe.speech->StopSpeaking();
-        if (untilIdle)
+        qint64 end = NowNs();
+        if (untilSilent) {
             probe.AwaitIdle();
-        const auto elapsed = Clock::now() - start;
+            end = probe.settledAt;
+        }
+        const auto elapsed = std::chrono::nanoseconds(end - start);
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         durations.Add(elapsed);
     }
@@ -151,10 +173,10 @@ void MeasureStop(benchmark::State& state, bool untilIdle) {
 }
 
 void BM_StopSpeaking(benchmark::State& state) { MeasureStop(state, false); }
-BENCHMARK(BM_StopSpeaking)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_StopSpeaking)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-void BM_StopToIdle(benchmark::State& state) { MeasureStop(state, true); }
-BENCHMARK(BM_StopToIdle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+void BM_StopToSilence(benchmark::State& state) { MeasureStop(state, true); }
+BENCHMARK(BM_StopToSilence)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_DestroyWhileSpeaking(benchmark::State& state) {
     const QString text = LongText();
@@ -162,7 +184,10 @@ void BM_DestroyWhileSpeaking(benchmark::State& state) {
     for (auto _ : state) {
         auto probe = std::make_unique<Probe>();
         probe->speech->Speak(text);
-        probe->AwaitFirstSample();
+        if (!probe->AwaitFirstSample()) {
+            state.SkipWithError("no sound reached the device");
+            break;
+        }
         const auto start = Clock::now();
         probe->speech.reset();
         const auto elapsed = Clock::now() - start;

@@ -1,5 +1,7 @@
 // The study window: one click on ">" until the next word is in the boxes and
-// its speech has been started, and until it is painted on an X display; one
+// its speech has been started, until its first samples have reached the
+// sound device (bench/speech_latency.sh gives it one that plays at real
+// speed), and until it is painted on an X display; one
 // click onto a row whose meaning is far longer than any box can show, until
 // the meaning box has been painted, against a click onto an ordinary row in
 // the same run; and the first steps of automatic stepping against their pace.
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #endif
 
+#include "speech/HelperSpeech.h"
 #include "speech/Speech.h"
 #include "study/frmTWLF.h"
 #include "support/FixtureDb.h"
@@ -137,11 +141,58 @@ BENCHMARK(BM_PaintedClick_MillionCharactersOfWords)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+
+// The helper stamps the first samples on the monotonic clock that
+// steady_clock reads.
+void BM_NextWordClickToFirstSample(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    qint64 firstAt = 0;
+    auto& link = speech::detail::HelperLink::Instance();
+    study::frmTWLF window(speech::CreateSpeech());
+    QObject::connect(&link, &speech::detail::HelperLink::firstSamples, &window,
+                     [&firstAt](quint64, qint64 ns) { firstAt = ns; });
+    try {
+        window.Form_Load();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    window.show();
+    const auto await = [&firstAt] {
+        QElapsedTimer timer;
+        timer.start();
+        while (firstAt == 0 && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return firstAt != 0;
+    };
+    if (!await()) {
+        state.SkipWithError("the first word was never heard");
+        return;
+    }
+    for (auto _ : state) {
+        firstAt = 0;
+        const qint64 start = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        window.cmdNext->click();
+        if (!await()) {
+            state.SkipWithError("a word was never heard");
+            return;
+        }
+        state.SetIterationTime(double(firstAt - start) / 1e9);
+        if (window.recordPos == 40) window.Command5->click();
+    }
+}
+
 BENCHMARK(BM_NextWordClick_SilentSpeech)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClick_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextWordClickToFirstSample)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A click on ">" until the next word is painted and on the screen: the
 // learner waits for this. On X11 (run it under xvfb-run with

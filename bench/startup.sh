@@ -5,9 +5,10 @@
 #     a minimal Qt 6 window (built here) measured in the same runs;
 #   - a key on the splash until the study window is mapped, and until the
 #     X server has its first picture with the first word (its first paint);
-#   - the program's resident memory two seconds after that.
-# Targets: the first within 1.5 x the minimal window, the second under
-# 40 ms, the memory under 45 MB.
+#   - the program's resident memory two seconds after that, and its speech
+#     helper's.
+# Targets: the first within 1.2 x the minimal window, the second under
+# 40 ms, the program's memory at most 32 MB.
 #
 # Usage: bench/startup.sh [build folder]   (default: build; RUNS=7)
 # Needs: xvfb, python3, g++, pkg-config, qt6-base-dev (all set up by

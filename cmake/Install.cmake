@@ -27,7 +27,8 @@ set(WORDLOFT_INSTALL_PROGRAMDIR "lib/${WORDLOFT_PACKAGE_NAME}" CACHE STRING
     "Folder under the prefix that holds the executable and its data")
 set(WORDLOFT_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/${WORDLOFT_PACKAGE_NAME}")
 
-install(TARGETS wordloft RUNTIME DESTINATION ${WORDLOFT_INSTALL_PROGRAMDIR})
+# The speech helper beside the program, which starts it from its own folder.
+install(TARGETS wordloft wordloft-speech RUNTIME DESTINATION ${WORDLOFT_INSTALL_PROGRAMDIR})
 install(FILES
     ${WORDLOFT_BIN_DIR}/wls.twlf.java
     ${WORDLOFT_BIN_DIR}/Tarnwick.dsn
@@ -97,15 +98,15 @@ words, cut into 71 word lists, is built from WordNet 3.0.
 .
 The learner steps through a list by hand or automatically at a chosen pace,
 chooses the difficulty level, and looks up any word of the dictionary.")
-# The shared libraries are found by dpkg-shlibdeps (package dpkg-dev). What
-# it cannot see is loaded at run time: the Qt SQLite driver (a plugin), the
-# speech engine library (loaded when speech starts), the
-# espeak-ng voice data, and the faces that stand in for the designed fonts.
+# The shared libraries are found by dpkg-shlibdeps (package dpkg-dev),
+# among them the speech helper's flite engine and voice (libflite1). What it
+# cannot see is loaded at run time: the Qt SQLite driver (a plugin) and the
+# faces that stand in for the designed fonts.
 # The xcb and offscreen platform plugins and the JPEG and ICO image plugins
 # come with libqt6gui6, which shlibdeps does find.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libespeak-ng1, espeak-ng-data, fonts-liberation2, fonts-dejavu-core")
+    "libqt6sql6-sqlite, libflite1, fonts-liberation2, fonts-dejavu-core")
 # The ALSA plugins route the "default" device to PulseAudio or PipeWire;
 # without them speech still works on plain ALSA.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2-plugins")

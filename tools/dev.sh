@@ -32,9 +32,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   # Qt 6 Widgets, its SQLite driver, and SQLite's headers for the record set
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
-  # speech: the espeak-ng engine with its voice data, ALSA for playback
-  # (the plugins reach PulseAudio and PipeWire through ALSA's default device)
-  libespeak-ng-dev espeak-ng-data libasound2-dev libasound2-plugins
+  # speech: the flite engine with its voices, ALSA for playback (the plugins
+  # reach PulseAudio and PipeWire through ALSA's default device)
+  flite1-dev libflite1 libasound2-dev libasound2-plugins
   # the faces that stand in for the designed fonts
   fonts-liberation2 fonts-dejavu-core
 )
@@ -42,8 +42,11 @@ if [[ $mode == test ]]; then
   packages+=(
     # word list checks (inflections, spelling lists), the extended benchmark set
     python3 wordnet-base wamerican-small wamerican wamerican-large wamerican-huge wbritish
-    # tests, benchmarks, screenshots
+    # tests, benchmarks, screenshots; a sound server that plays at real speed
+    # for the speech latency benchmark, and the recogniser (with espeak-ng and
+    # flite's own program for comparison) for the recognition benchmark
     qt6-qpa-plugins libgl-dev libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick appstream
+    pulseaudio pulseaudio-utils pocketsphinx pocketsphinx-en-us sox espeak-ng flite
     # sanitizer and fuzzing builds; the package smoke test (dpkg-shlibdeps,
     # and the accessibility bus through which it reads the study window)
     clang libclang-rt-14-dev dpkg-dev dbus at-spi2-core python3-pyatspi

@@ -165,6 +165,23 @@ def resident_mib(pid):
     return float("nan")
 
 
+def helper_of(pid):
+    """The speech helper the program started, or None."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if ppid == pid and name.startswith("wordloft-speech"):
+            return int(entry)
+    return None
+
+
 def stop(process):
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
@@ -204,7 +221,9 @@ def run_program(screen, program, settle):
         if process.poll() is not None:
             raise RuntimeError("the program ended by itself (exit code %d)" % process.returncode)
         memory = resident_mib(process.pid)
-        return to_splash, to_study, to_painted, memory
+        helper = helper_of(process.pid)
+        helper_memory = resident_mib(helper) if helper else float("nan")
+        return to_splash, to_study, to_painted, memory, helper_memory
     finally:
         stop(process)
 
@@ -235,26 +254,31 @@ def main():
     run_minimal(screen, args.minimal)
     run_program(screen, args.program, args.settle)
 
-    minimal, splash, study, painted, memory = [], [], [], [], []
+    minimal, splash, study, painted, memory, helper_memory = [], [], [], [], [], []
     for _ in range(args.runs):
         minimal.append(run_minimal(screen, args.minimal))
-        to_splash, to_study, to_painted, rss = run_program(screen, args.program, args.settle)
+        to_splash, to_study, to_painted, rss, helper_rss = run_program(screen, args.program, args.settle)
         splash.append(to_splash)
         study.append(to_study)
         painted.append(to_painted)
         memory.append(rss)
+        helper_memory.append(helper_rss)
 
     ratio = statistics.median(splash) / statistics.median(minimal)
     verdict = lambda ok: "met" if ok else "MISSED"
     print("Start-up of %s, medians of %d runs" % (args.program, args.runs))
     print("  launch -> splash mapped           %s" % summary(splash, "ms"))
     print("  launch -> minimal Qt window mapped%s" % summary(minimal, "ms"))
-    print("    ratio %.2f, target at most 1.50: %s" % (ratio, verdict(ratio <= 1.5)))
+    print("    ratio %.2f, target at most 1.20: %s" % (ratio, verdict(ratio <= 1.2)))
     print("  key on splash -> study window mapped  %s" % summary(study, "ms"))
     print("  key on splash -> word painted     %s" % summary(painted, "ms"))
     print("    target under 40 ms: %s" % verdict(statistics.median(painted) < 40.0))
     print("  resident memory 2 s later         %s" % summary(memory, "MiB"))
-    print("    target under 45 MB: %s" % verdict(statistics.median(memory) * 1.048576 < 45.0))
+    print("    target at most 32 MB: %s" % verdict(statistics.median(memory) * 1.048576 <= 32.0))
+    if all(m == m for m in helper_memory):
+        print("  speech helper's resident memory   %s" % summary(helper_memory, "MiB"))
+    else:
+        print("  no speech helper process")
 
 
 if __name__ == "__main__":

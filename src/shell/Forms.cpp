@@ -60,6 +60,7 @@ void Forms::WindowGone(QObject* gone) {
 
 frmSplash* Forms::ShowSplash() {
     if (!splash_) {
+        speech::HoldSpeechStart();  // until the splash has painted
         auto* w = new frmSplash(options_.createSpeech(), [this] { ShowBackdrop(); });
         splash_ = w;
         Track(w);

@@ -53,6 +53,12 @@ void SplashPicture::paintEvent(QPaintEvent* event) {
     const QRect inside = contentsRect();
     painter.setClipRect(inside);
     painter.drawPixmap(inside.topLeft(), picture_);  // natural size, no scaling
+    // The speech helper is started once the splash is on the screen, so the
+    // first picture does not wait for it; the welcome waits instead.
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, [] { speech::ReleaseSpeechStart(); });
+    }
 }
 
 void SplashPicture::mousePressEvent(QMouseEvent* event) {

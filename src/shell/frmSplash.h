@@ -32,6 +32,7 @@ protected:
 private:
     QPixmap picture_;
     bool pressed_ = false;
+    bool painted_ = false;
 };
 
 // The start-up window: speaks the welcome, shows the splash picture and

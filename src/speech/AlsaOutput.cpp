@@ -8,7 +8,6 @@
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
-#include "speech/Wakeup.h"
 
 namespace speech::detail {
 
@@ -32,23 +31,23 @@ void SilenceAlsaOnce() {
     std::call_once(once, [] { snd_lib_error_set_handler(&IgnoreAlsaError); });
 }
 
-QString AlsaMessage(int error) { return QString::fromLocal8Bit(snd_strerror(error)); }
+std::string AlsaMessage(int error) { return snd_strerror(error); }
 
 }  // namespace
 
-AlsaOutput::AlsaOutput(Wakeup& wakeup, FramesWritten framesWritten)
-    : wakeup_(wakeup), framesWritten_(std::move(framesWritten)) {}
+AlsaOutput::AlsaOutput(int wakeFd, FramesWritten framesWritten)
+    : wakeFd_(wakeFd), framesWritten_(std::move(framesWritten)) {}
 
 AlsaOutput::~AlsaOutput() { Close(); }
 
-QString AlsaOutput::Open(const QString& device, int sampleRate) {
+std::string AlsaOutput::Open(const std::string& device, int sampleRate) {
     Close();
     SilenceAlsaOnce();
-    const QByteArray name = device.toLocal8Bit();
+    device_ = device;
     snd_pcm_t* pcm = nullptr;
-    int err = snd_pcm_open(&pcm, name.constData(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0)
-        return QStringLiteral("The sound device \"%1\" cannot be opened: %2").arg(device, AlsaMessage(err));
+        return "The sound device \"" + device + "\" cannot be opened: " + AlsaMessage(err);
 
     err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                              static_cast<unsigned>(sampleRate), 1, kLatencyUs);
@@ -68,7 +67,7 @@ QString AlsaOutput::Open(const QString& device, int sampleRate) {
     }
     if (err < 0) {
         snd_pcm_close(pcm);
-        return QStringLiteral("The sound device \"%1\" does not accept speech: %2").arg(device, AlsaMessage(err));
+        return "The sound device \"" + device + "\" does not accept speech: " + AlsaMessage(err);
     }
     pcm_ = pcm;
     sampleRate_ = sampleRate;
@@ -98,7 +97,7 @@ bool AlsaOutput::Begin() {
     return true;
 }
 
-AlsaOutput::Result AlsaOutput::Write(const qint16* samples, qsizetype count,
+AlsaOutput::Result AlsaOutput::Write(const std::int16_t* samples, std::size_t count,
                                      const Interrupted& interrupted) {
     while (count > 0) {
         if (interrupted())
@@ -106,7 +105,7 @@ AlsaOutput::Result AlsaOutput::Write(const qint16* samples, qsizetype count,
         const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(count));
         if (n > 0) {
             samples += n;
-            count -= n;
+            count -= static_cast<std::size_t>(n);
             framesThisUtterance_ += n;
             if (framesWritten_)
                 framesWritten_(n);
@@ -143,8 +142,8 @@ AlsaOutput::Result AlsaOutput::Finish(const Interrupted& interrupted) {
         snd_pcm_sframes_t delay = 0;
         if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0)
             break;
-        const qint64 remainingMs = static_cast<qint64>(delay) * 1000 / std::max(sampleRate_, 1) + 1;
-        wakeup_.Wait(static_cast<int>(std::min<qint64>(remainingMs, kMaxWaitMs)));
+        const std::int64_t remainingMs = static_cast<std::int64_t>(delay) * 1000 / std::max(sampleRate_, 1) + 1;
+        WaitMs(static_cast<int>(std::min<std::int64_t>(remainingMs, kMaxWaitMs)));
     }
     Drop();
     return Result::Done;
@@ -160,7 +159,7 @@ void AlsaOutput::WaitWritable() {
     std::vector<pollfd> fds(static_cast<size_t>(std::max(count, 0)) + 1);
     const int filled = count > 0 ? snd_pcm_poll_descriptors(pcm_, fds.data(), static_cast<unsigned>(count)) : 0;
     const size_t deviceFds = static_cast<size_t>(std::max(filled, 0));
-    fds[deviceFds] = pollfd{wakeup_.Fd(), POLLIN, 0};
+    fds[deviceFds] = pollfd{wakeFd_, POLLIN, 0};
 
     // Some plugins report their descriptors ready when only their own
     // bookkeeping has work; ask ALSA what the readiness means before
@@ -174,16 +173,19 @@ void AlsaOutput::WaitWritable() {
         } while (ready < 0 && errno == EINTR);
         if (ready <= 0)
             return;
-        if ((fds[deviceFds].revents & POLLIN) != 0) {
-            wakeup_.Clear();  // the caller's interrupted() tells what it was for
-            return;
-        }
+        if ((fds[deviceFds].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            return;  // the caller's interrupted() tells what it was for
         unsigned short revents = 0;
         if (deviceFds == 0 ||
             snd_pcm_poll_descriptors_revents(pcm_, fds.data(), static_cast<unsigned>(deviceFds), &revents) < 0 ||
             (revents & (POLLOUT | POLLERR | POLLHUP)) != 0)
             return;
     }
+}
+
+void AlsaOutput::WaitMs(int ms) {
+    pollfd fd{wakeFd_, POLLIN, 0};
+    ::poll(&fd, 1, ms);
 }
 
 }  // namespace speech::detail

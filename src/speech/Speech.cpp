@@ -1,6 +1,6 @@
 #include "speech/Speech.h"
 
-#include "speech/EspeakSpeech.h"
+#include "speech/HelperSpeech.h"
 
 namespace speech {
 
@@ -18,10 +18,12 @@ public:
 }  // namespace
 
 std::unique_ptr<Speech> CreateSpeech(QObject* parent) {
-    detail::EspeakSpeech::Options options;
-    options.device = detail::AlsaDeviceFromEnvironment();
-    return std::make_unique<detail::EspeakSpeech>(std::move(options), parent);
+    return std::make_unique<detail::HelperSpeech>(detail::AlsaDeviceFromEnvironment(), parent);
 }
+
+void HoldSpeechStart() { detail::HelperLink::Instance().HoldStart(); }
+
+void ReleaseSpeechStart() { detail::HelperLink::Instance().ReleaseStart(); }
 
 std::unique_ptr<Speech> CreateSilentSpeech(QObject* parent) {
     return std::make_unique<SilentSpeech>(parent);

@@ -28,18 +28,27 @@ public:
 
 Q_SIGNALS:
     // Emitted at most once per instance, from the thread that owns it, when
-    // no sound can be produced (no engine, no data, no audio device). The
+    // no sound can be produced (no engine, no data, no audio device, a
+    // helper that crashed or hung). The
     // program stays usable and silent. The signal is always queued, so a
     // connection made right after creation still receives it.
     void unavailable(const QString& reason);
 };
 
-// Speaks through espeak-ng when it and an audio device can be opened; falls
-// back to silence (and reports `unavailable`) otherwise. Returns at once: the
-// engine and the device are opened on the instance's own thread. The ALSA
-// device is "default" unless the environment variable TARNWICK_ALSA_DEVICE
-// names another one.
+// Speaks through the speech helper, a process of its own beside the
+// program's executable, which the instances of a process share; when the
+// helper cannot start, dies or hangs, the program stays silent for that word,
+// reports `unavailable`, and tries a new helper for the next one. Returns at
+// once. The ALSA device is "default" unless the environment variable
+// TARNWICK_ALSA_DEVICE names another one.
 std::unique_ptr<Speech> CreateSpeech(QObject* parent = nullptr);
+
+// The start-up holds the helper back while its first window is being
+// painted (HoldSpeechStart before that window speaks, ReleaseSpeechStart
+// once it has painted); what is spoken meanwhile waits, and is heard as soon
+// as the helper runs. Both are harmless when repeated.
+void HoldSpeechStart();
+void ReleaseSpeechStart();
 
 // Accepts every operation and never makes a sound or reports anything.
 std::unique_ptr<Speech> CreateSilentSpeech(QObject* parent = nullptr);

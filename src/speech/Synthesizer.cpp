@@ -1,178 +1,171 @@
 #include "speech/Synthesizer.h"
 
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <mutex>
-#include <thread>
-#include <type_traits>
 
-#include <QLibrary>
-
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
+extern "C" {
+#include <flite/flite.h>
+cst_voice* register_cmu_us_kal16(const char* voxdir);  // libflite_cmu_us_kal16
+}
 
 namespace speech::detail {
 
 namespace {
 
-// Length of the blocks the engine hands over. Short blocks get the first
-// sound to the device sooner and let a stop take effect sooner.
-constexpr int kBlockMs = 20;
-// How long a waiting instance sleeps between looks at the engine and at its
-// cancel flag while another instance is speaking.
-constexpr auto kEngineWaitSlice = std::chrono::milliseconds(2);
+// Samples per block handed over while a piece is synthesized: 10 ms at
+// 16 kHz, so the first sound and a stop are never far away.
+constexpr int kBlockSamples = 160;
+// Longest piece of text synthesized in one go, in bytes.
+constexpr std::size_t kMaxPiece = 240;
 
-enum class EngineState { NotStarted, Ready, Failed };
+std::once_flag startOnce;
+Synthesizer::Status startStatus;
+cst_voice* voice = nullptr;
+cst_audio_streaming_info* streaming = nullptr;
 
-std::mutex startMutex;
-EngineState engineState = EngineState::NotStarted;  // guarded by startMutex
-std::atomic<bool> engineReady{false};
-int engineSampleRate = 0;  // written once under startMutex before engineReady
-QString engineError;       // guarded by startMutex
-
-std::mutex engineMutex;
-
-// The engine library is loaded when the first instance starts it, on that
-// instance's thread: it pulls in some twenty sound-file and codec libraries,
-// and linking it into the program would make every start wait for them
-// before the first window can show.
-struct Engine {
-    decltype(&espeak_ng_InitializePath) InitializePath = nullptr;
-    decltype(&espeak_ng_Initialize) Initialize = nullptr;
-    decltype(&espeak_ng_ClearErrorContext) ClearErrorContext = nullptr;
-    decltype(&espeak_ng_InitializeOutput) InitializeOutput = nullptr;
-    decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
-    decltype(&espeak_ng_SetVoiceByName) SetVoiceByName = nullptr;
-    decltype(&espeak_ng_GetSampleRate) GetSampleRate = nullptr;
-    decltype(&espeak_ng_GetStatusCodeMessage) GetStatusCodeMessage = nullptr;
-    decltype(&espeak_ng_SetParameter) SetParameter = nullptr;
-    decltype(&espeak_ng_Synthesize) Synthesize = nullptr;
-
-    // Resolves every entry point; returns the problem, or an empty text.
-    QString Load() {
-        static QLibrary library(QStringLiteral("espeak-ng"), 1);
-        if (!library.load())
-            return QStringLiteral("The speech engine library cannot be loaded: %1").arg(library.errorString());
-        bool complete = true;
-        auto resolve = [&](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(library.resolve(name));
-            complete = complete && entry != nullptr;
-        };
-        resolve(InitializePath, "espeak_ng_InitializePath");
-        resolve(Initialize, "espeak_ng_Initialize");
-        resolve(ClearErrorContext, "espeak_ng_ClearErrorContext");
-        resolve(InitializeOutput, "espeak_ng_InitializeOutput");
-        resolve(SetSynthCallback, "espeak_SetSynthCallback");
-        resolve(SetVoiceByName, "espeak_ng_SetVoiceByName");
-        resolve(GetSampleRate, "espeak_ng_GetSampleRate");
-        resolve(GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
-        resolve(SetParameter, "espeak_ng_SetParameter");
-        resolve(Synthesize, "espeak_ng_Synthesize");
-        return complete ? QString() : QStringLiteral("The speech engine library lacks entry points it should have.");
-    }
+struct Run {
+    const Synthesizer::Sink* sink = nullptr;
+    bool aborted = false;
 };
-Engine engine;  // filled once under startMutex before engineReady
 
-// The sink of the synthesis running on this thread. In synchronous mode the
-// engine calls back on the thread that asked it to speak.
-thread_local const Synthesizer::Sink* currentSink = nullptr;
-
-int OnSamples(short* samples, int count, espeak_EVENT* /*events*/) {
-    if (currentSink == nullptr)
-        return 1;
-    if (samples == nullptr || count <= 0)
-        return 0;  // end of synthesis, or an empty block
-    // Nothing may unwind through the engine's C frames; a sink that throws
-    // ends the synthesis instead.
+int OnBlock(const cst_wave* w, int start, int size, int /*last*/, cst_audio_streaming_info* asi) {
+    auto* run = static_cast<Run*>(asi->userdata);
+    if (run == nullptr || run->aborted)
+        return CST_AUDIO_STREAM_STOP;
+    if (size <= 0)
+        return CST_AUDIO_STREAM_CONT;
+    // Nothing may unwind through the engine's C frames.
     try {
-        return (*currentSink)(samples, count) ? 0 : 1;
+        if (!(*run->sink)(w->samples + start, static_cast<std::size_t>(size)))
+            run->aborted = true;
     } catch (...) {
-        return 1;
+        run->aborted = true;
     }
+    return run->aborted ? CST_AUDIO_STREAM_STOP : CST_AUDIO_STREAM_CONT;
 }
 
-QString StatusMessage(espeak_ng_STATUS status) {
-    char text[512] = {};
-    engine.GetStatusCodeMessage(status, text, sizeof text);
-    return QString::fromLocal8Bit(text);
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 Synthesizer::Status Synthesizer::Start() {
-    std::lock_guard lock(startMutex);
-    if (engineState == EngineState::NotStarted) {
-        const QString loadError = engine.Load();
-        espeak_ng_STATUS status = ENS_OK;
-        if (loadError.isEmpty()) {
-            // A null path lets the engine find its data where it was
-            // installed, or where ESPEAK_DATA_PATH says.
-            engine.InitializePath(nullptr);
-            espeak_ng_ERROR_CONTEXT context = nullptr;
-            status = engine.Initialize(&context);
-            if (context != nullptr)
-                engine.ClearErrorContext(&context);
-            if (status == ENS_OK)
-                status = engine.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kBlockMs, nullptr);
-            if (status == ENS_OK) {
-                engine.SetSynthCallback(&OnSamples);
-                status = engine.SetVoiceByName("en-us");
-                if (status != ENS_OK)
-                    status = engine.SetVoiceByName("en");
+    std::call_once(startOnce, [] {
+        flite_init();
+        voice = register_cmu_us_kal16(nullptr);
+        if (voice == nullptr) {
+            startStatus.error = "The voice could not be loaded.";
+            return;
+        }
+        // The sample rate is known once something was said.
+        cst_wave* probe = flite_text_to_wave("a", voice);
+        if (probe == nullptr || probe->sample_rate <= 0) {
+            startStatus.error = "The voice produces no sound.";
+            if (probe != nullptr)
+                delete_wave(probe);
+            return;
+        }
+        startStatus.sampleRate = probe->sample_rate;
+        delete_wave(probe);
+        streaming = new_audio_streaming_info();
+        streaming->min_buffsize = kBlockSamples;
+        streaming->asc = &OnBlock;
+        streaming->userdata = nullptr;
+        flite_feat_set(voice->features, "streaming_info", audio_streaming_info_val(streaming));
+        startStatus.ready = true;
+    });
+    return startStatus;
+}
+
+std::vector<Synthesizer::Piece> Synthesizer::Pieces(const std::string& text) {
+    // First the stretches between word-joining commas.
+    std::vector<Piece> stretches(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        stretches.back().text += (u < 0x20 || u == 0x7f) ? ' ' : c;
+        if (c == ',' && i + 1 < text.size() && !IsBlank(text[i + 1]) &&
+            !(i > 0 && IsDigit(text[i - 1]) && IsDigit(text[i + 1]))) {
+            stretches.back().pauseMs = kCommaPauseMs;
+            stretches.emplace_back();
+        }
+    }
+
+    std::vector<Piece> pieces;
+    for (const Piece& stretch : stretches) {
+        const std::string& clean = stretch.text;
+        std::size_t begin = 0;
+        while (begin < clean.size()) {
+            std::size_t end = std::min(clean.size(), begin + kMaxPiece);
+            if (end < clean.size()) {
+                // Prefer a sentence end, then a blank, within the piece.
+                std::size_t cut = std::string::npos;
+                for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
+                    const char c = clean[i - 1];
+                    if ((c == '.' || c == '!' || c == '?' || c == ';') && IsBlank(clean[i])) {
+                        cut = i;
+                        break;
+                    }
+                }
+                if (cut == std::string::npos) {
+                    for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
+                        if (IsBlank(clean[i - 1])) {
+                            cut = i;
+                            break;
+                        }
+                    }
+                }
+                if (cut == std::string::npos) {
+                    // No blank at all: cut between UTF-8 characters.
+                    while (end > begin + 1 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80)
+                        --end;
+                    cut = end;
+                }
+                end = cut;
+            }
+            std::string piece = clean.substr(begin, end - begin);
+            if (std::any_of(piece.begin(), piece.end(), [](char c) { return !IsBlank(c) && c != ','; }))
+                pieces.push_back(Piece{std::move(piece), 0});
+            begin = end;
+        }
+        if (!pieces.empty() && stretch.pauseMs > 0)
+            pieces.back().pauseMs = std::max(pieces.back().pauseMs, stretch.pauseMs);
+    }
+    return pieces;
+}
+
+Synthesizer::Result Synthesizer::Synthesize(const std::string& text, int wordsPerMinute, const Sink& sink) {
+    if (!Start().ready)
+        return Result::Failed;
+    const int rate = std::clamp(wordsPerMinute, kMinRate, kMaxRate);
+    flite_feat_set_float(voice->features, "duration_stretch",
+                         static_cast<float>(kNaturalRate) / static_cast<float>(rate));
+    Run run;
+    run.sink = &sink;
+    streaming->userdata = &run;
+    const std::vector<Piece> pieces = Pieces(text);
+    for (std::size_t i = 0; i < pieces.size() && !run.aborted; ++i) {
+        flite_text_to_speech(pieces[i].text.c_str(), voice, "none");
+        // A pause after the last piece would only delay the end.
+        if (pieces[i].pauseMs > 0 && i + 1 < pieces.size() && !run.aborted) {
+            const std::size_t silence = static_cast<std::size_t>(
+                std::int64_t(pieces[i].pauseMs) * startStatus.sampleRate / 1000 * kNaturalRate / rate);
+            const std::vector<std::int16_t> quiet(static_cast<std::size_t>(kBlockSamples), 0);
+            for (std::size_t done = 0; done < silence && !run.aborted;) {
+                const std::size_t n = std::min(quiet.size(), silence - done);
+                if (!sink(quiet.data(), n))
+                    run.aborted = true;
+                done += n;
             }
         }
-        if (loadError.isEmpty() && status == ENS_OK && engine.GetSampleRate() > 0) {
-            engineSampleRate = engine.GetSampleRate();
-            engineState = EngineState::Ready;
-            engineReady.store(true, std::memory_order_release);
-        } else {
-            engineError = !loadError.isEmpty() ? loadError
-                          : QStringLiteral("The speech engine could not start: %1")
-                                .arg(status == ENS_OK ? QStringLiteral("no sample rate") : StatusMessage(status));
-            engineState = EngineState::Failed;
-        }
     }
-    Status result;
-    result.ready = engineState == EngineState::Ready;
-    result.sampleRate = engineSampleRate;
-    result.error = engineError;
-    return result;
+    streaming->userdata = nullptr;
+    return run.aborted ? Result::Aborted : Result::Completed;
 }
 
-Synthesizer::Result Synthesizer::Synthesize(const QString& text, int wordsPerMinute,
-                                            const Sink& sink, const Cancelled& cancelled) {
-    if (!engineReady.load(std::memory_order_acquire) && !Start().ready)
-        return Result::Failed;
-
-    // Two instances rarely speak at once, so a short poll is cheaper than
-    // a condition variable and never keeps a cancelled waiter waiting.
-    std::unique_lock lock(engineMutex, std::defer_lock);
-    while (!lock.try_lock()) {
-        if (cancelled && cancelled())
-            return Result::Aborted;
-        std::this_thread::sleep_for(kEngineWaitSlice);
-    }
-    if (cancelled && cancelled())
-        return Result::Aborted;
-
-    engine.SetParameter(espeakRATE, wordsPerMinute, 0);
-    const QByteArray utf8 = text.toUtf8();
-    currentSink = &sink;
-    const espeak_ng_STATUS status =
-        engine.Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
-                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    currentSink = nullptr;
-
-    if (status == ENS_OK)
-        return Result::Completed;
-    if (status == ENS_SPEECH_STOPPED)
-        return Result::Aborted;
-    return Result::Failed;
-}
-
-std::vector<qint16> Synthesizer::SynthesizeToBuffer(const QString& text, int wordsPerMinute) {
-    std::vector<qint16> samples;
-    const Sink collect = [&samples](const qint16* block, qsizetype count) {
+std::vector<std::int16_t> Synthesizer::SynthesizeToBuffer(const std::string& text, int wordsPerMinute) {
+    std::vector<std::int16_t> samples;
+    const Sink collect = [&samples](const std::int16_t* block, std::size_t count) {
         samples.insert(samples.end(), block, block + count);
         return true;
     };

@@ -210,7 +210,8 @@ void TestWindows::splashShowsBackdropBeforeUnloading() {
 
 void TestWindows::splashReportsSpeechUnavailable() {
     Harness h;
-    h.forms->ShowSplash();
+    frmSplash* splash = h.forms->ShowSplash();
+    QSignalSpy unloaded(splash, &frmSplash::unloaded);
     h.speeches[0]->EmitUnavailable(QStringLiteral("no sound device"));
     const auto findNotice = []() -> QMessageBox* {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -223,7 +224,17 @@ void TestWindows::splashReportsSpeechUnavailable() {
     QMessageBox* notice = findNotice();
     QVERIFY(!notice->isModal());
     QVERIFY(notice->text().contains(QStringLiteral("no sound device")));
-    notice->close();
+    // Not kept above every window: the quit question must never be hidden
+    // behind it.
+    QVERIFY(!(notice->windowFlags() & Qt::WindowStaysOnTopHint));
+    // It takes the focus: the Enter meant for it closes it and does not
+    // end the splash behind it.
+    QTRY_COMPARE(QApplication::activeWindow(), notice);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == notice);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!findNotice());
+    QCOMPARE(unloaded.count(), 0);
+    QVERIFY(splash->isVisible());
 }
 
 void TestWindows::eachWindowLoadedOnce() {

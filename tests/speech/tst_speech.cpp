@@ -1,7 +1,8 @@
-// The speech layer with the real engine. Sound goes to ALSA devices defined
-// in a private configuration: one that captures to a file, one that writes
-// into a pipe the test reads at its own pace, so an utterance can be caught
-// in the middle however fast the machine is.
+// The speech layer with the real engine, through the speech helper. Sound
+// goes to ALSA devices defined in a private configuration: one that captures
+// to a file, one that writes into a pipe the test reads at its own pace, so
+// an utterance can be caught in the middle however fast the machine is. The
+// helper inherits the configuration through the environment.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "speech/Speech.h"
 #include "speech/Synthesizer.h"
 #include "support/FakeSpeech.h"
+#include "support/TestDevices.h"
 
 using speech::detail::Synthesizer;
 
@@ -54,6 +56,21 @@ std::vector<qint16> ReadSamples(const QString& path) {
     return samples;
 }
 
+// The longest stretch of quiet between the first and the last sound, in ms.
+int LongestInnerQuietMs(const std::vector<qint16>& samples, int sampleRate) {
+    constexpr int kQuiet = 500;
+    const auto loud = [](qint16 s) { return std::abs(int(s)) >= kQuiet; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    qint64 longest = 0;
+    qint64 run = 0;
+    for (auto it = first; it < last; ++it) {
+        run = loud(*it) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return int(longest * 1000 / sampleRate);
+}
+
 int Peak(const std::vector<qint16>& samples) {
     int peak = 0;
     for (qint16 s : samples)
@@ -73,7 +90,7 @@ qint64 DrainPipe(int fd) {
     }
 }
 
-std::unique_ptr<speech::Speech> CreateOn(const char* device) {
+std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
     return speech::CreateSpeech();
 }
@@ -91,6 +108,8 @@ private Q_SLOTS:
     void initTestCase();
     void rateScalesLength_data();
     void rateScalesLength();
+    void commaIsHeardAsPause_data();
+    void commaIsHeardAsPause();
     void playbackReachesDevice_data();
     void playbackReachesDevice();
     void interruptionEndsUtterance_data();
@@ -100,33 +119,17 @@ private Q_SLOTS:
     void fakeRecordsCallsInOrder();
 
 private:
-    QTemporaryDir dir_;
-    QString capturePath_;
-    QString pipePath_;
+    TestDevices devices_;
 };
 
 void TestSpeech::initTestCase() {
     // A reader that goes away must not take the whole test down with it.
     std::signal(SIGPIPE, SIG_IGN);
-    QVERIFY(dir_.isValid());
-    capturePath_ = dir_.filePath(QStringLiteral("capture.raw"));
-    pipePath_ = dir_.filePath(QStringLiteral("capture.pipe"));
-    QVERIFY(::mkfifo(QFile::encodeName(pipePath_).constData(), 0600) == 0);
-
-    const QString config = dir_.filePath(QStringLiteral("asoundrc"));
-    QFile rc(config);
-    QVERIFY(rc.open(QIODevice::WriteOnly | QIODevice::Text));
-    rc.write(QStringLiteral("pcm.tarnwick_capture {\n"
-                            "  type file\n  slave.pcm \"null\"\n  file \"%1\"\n  format \"raw\"\n}\n"
-                            "pcm.tarnwick_pipe {\n"
-                            "  type file\n  slave.pcm \"null\"\n  file \"%2\"\n  format \"raw\"\n}\n")
-                 .arg(capturePath_, pipePath_)
-                 .toUtf8());
-    rc.close();
-    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(QStringLiteral("/usr/share/alsa/alsa.conf:") + config));
+    const QString problem = devices_.Set();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     const Synthesizer::Status engine = Synthesizer::Start();
-    QVERIFY2(engine.ready, qPrintable(engine.error));
+    QVERIFY2(engine.ready, engine.error.c_str());
 }
 
 void TestSpeech::rateScalesLength_data() {
@@ -140,8 +143,8 @@ void TestSpeech::rateScalesLength_data() {
 void TestSpeech::rateScalesLength() {
     QFETCH(int, slower);
     QFETCH(int, faster);
-    const auto slow = Synthesizer::SynthesizeToBuffer(kEntry, slower);
-    const auto fast = Synthesizer::SynthesizeToBuffer(kEntry, faster);
+    const auto slow = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), slower);
+    const auto fast = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), faster);
     QVERIFY(!slow.empty());
     QVERIFY(!fast.empty());
     const double ratio = double(slow.size()) / double(fast.size());
@@ -149,6 +152,35 @@ void TestSpeech::rateScalesLength() {
     QVERIFY2(std::abs(ratio / expected - 1.0) < 0.05,
              qPrintable(QStringLiteral("%1 samples at %2 wpm, %3 at %4 wpm: ratio %5, expected %6")
                             .arg(slow.size()).arg(slower).arg(fast.size()).arg(faster).arg(ratio).arg(expected)));
+}
+
+// The study window speaks "word,meaning" with no blank after the comma; the
+// learner must hear where the word ends and its meaning begins. The same
+// words without the comma run on, which shows that the pause is the comma's.
+void TestSpeech::commaIsHeardAsPause_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("entry, slow") << kEntry << 150 << true;
+    QTest::newRow("entry, fast") << kEntry << 180 << true;
+    QTest::newRow("meaning with its own comma") << QStringLiteral("abdicate,give up, such as power") << 170 << true;
+    QTest::newRow("multi-word meaning") << QStringLiteral("anoint,choose by or as if by divine intervention") << 150
+                                        << true;
+    QTest::newRow("no comma") << QStringLiteral("ubiquitous present everywhere") << 150 << false;
+    QTest::newRow("no comma, long") << QStringLiteral("anoint choose by or as if by divine intervention") << 150
+                                    << false;
+}
+
+void TestSpeech::commaIsHeardAsPause() {
+    QFETCH(QString, text);
+    QFETCH(int, rate);
+    QFETCH(bool, pause);
+    constexpr int kPauseMs = 250;
+    const auto samples = Synthesizer::SynthesizeToBuffer(text.toStdString(), rate);
+    QVERIFY(!samples.empty());
+    const int quietMs = LongestInnerQuietMs(samples, Synthesizer::Start().sampleRate);
+    QVERIFY2((quietMs >= kPauseMs) == pause,
+             qPrintable(QStringLiteral("longest quiet inside \"%1\": %2 ms").arg(text).arg(quietMs)));
 }
 
 void TestSpeech::playbackReachesDevice_data() {
@@ -160,16 +192,16 @@ void TestSpeech::playbackReachesDevice_data() {
 
 void TestSpeech::playbackReachesDevice() {
     QFETCH(int, rate);
-    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry, rate);
+    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), rate);
     QVERIFY(!expected.empty());
 
-    auto speech = CreateOn("tarnwick_capture");
+    auto speech = CreateOn(devices_.NextCapture());
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     speech->Speed(rate);
     speech->Speak(kEntry);
     QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
 
-    const auto captured = ReadSamples(capturePath_);
+    const auto captured = ReadSamples(devices_.CapturePath());
     const auto difference = std::abs(qint64(captured.size()) - qint64(expected.size()));
     QVERIFY2(difference <= qint64(expected.size()) / 100,
              qPrintable(QStringLiteral("%1 samples reached the device, %2 expected")
@@ -188,14 +220,14 @@ void TestSpeech::interruptionEndsUtterance_data() {
 void TestSpeech::interruptionEndsUtterance() {
     QFETCH(Interruption, interruption);
     const QString text = LongText();
-    const qint64 whole = qint64(Synthesizer::SynthesizeToBuffer(text, 150).size());
-    const qint64 entry = qint64(Synthesizer::SynthesizeToBuffer(kEntry, 150).size());
+    const qint64 whole = qint64(Synthesizer::SynthesizeToBuffer(text.toStdString(), 150).size());
+    const qint64 entry = qint64(Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), 150).size());
     QVERIFY(whole > 0);
     QVERIFY(entry > 0);
 
     // The reader must exist before the device opens the pipe for writing,
     // and must outlive the speech object, which writes to it until closed.
-    const int reader = ::open(QFile::encodeName(pipePath_).constData(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(QFile::encodeName(devices_.PipePath()).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
     const auto closeReader = qScopeGuard([reader] { ::close(reader); });
 
@@ -232,7 +264,7 @@ void TestSpeech::interruptionEndsUtterance() {
 }
 
 void TestSpeech::disabledWritesNothing() {
-    auto speech = CreateOn("tarnwick_capture");
+    auto speech = CreateOn(devices_.NextCapture());
     speech->SpeechEnabled(0);
     speech->Speak(kEntry);
     QVERIFY(!speech->IsSpeaking());
@@ -245,8 +277,8 @@ void TestSpeech::disabledWritesNothing() {
     speech->Speed(150);
     speech->Speak(kEntry);
     QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
-    const auto captured = ReadSamples(capturePath_);
-    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry, 150);
+    const auto captured = ReadSamples(devices_.CapturePath());
+    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), 150);
     QVERIFY(!expected.empty());
     QVERIFY2(std::abs(qint64(captured.size()) - qint64(expected.size())) <= qint64(expected.size()) / 100,
              qPrintable(QStringLiteral("%1 samples captured, one entry has %2").arg(captured.size()).arg(expected.size())));

@@ -1,0 +1,295 @@
+// wordloft-speech: the program's voice. The program starts it, speaks to it
+// over one socket (descriptor 3) and restarts it should it fail. Everything
+// that can crash or hang on odd text, damaged voice data or a sound server
+// that misbehaves (the engine, the sound libraries) lives here, so it takes
+// down this process and never the program.
+//
+//   wordloft-speech --serve <parent pid> <device>   what the program runs
+//   wordloft-speech --render <words per minute>     text on stdin; writes the
+//       sample rate and a newline, then the raw samples, to stdout
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "speech/AlsaOutput.h"
+#include "speech/Protocol.h"
+#include "speech/Synthesizer.h"
+
+namespace {
+
+using speech::detail::AlsaOutput;
+using speech::detail::Synthesizer;
+namespace protocol = speech::protocol;
+
+// Exit codes the program may see; any other end is a crash to it as well.
+constexpr int kExitUsage = 2;
+constexpr int kExitProtocol = 3;
+constexpr int kExitEngine = 4;
+
+std::int64_t NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Bounds on what a runaway engine may take from the machine. A core dump of
+// a crash would be written into the working folder and take seconds, so
+// there is none; the program restarts the helper instead.
+void LimitResources() {
+    const auto limit = [](int resource, rlim_t value) {
+        rlimit current{};
+        if (getrlimit(resource, &current) != 0)
+            return;
+        const rlim_t hard = current.rlim_max;
+        rlimit wanted{value, value};
+        if (hard != RLIM_INFINITY && hard < value)
+            wanted = rlimit{hard, hard};
+        setrlimit(resource, &wanted);
+    };
+    limit(RLIMIT_CORE, 0);
+    limit(RLIMIT_AS, rlim_t(1) << 30);    // the engine and a sound server plugin need some 100 MB
+    limit(RLIMIT_NOFILE, 64);             // the socket, the device and its plugin
+    limit(RLIMIT_DATA, rlim_t(512) << 20);
+}
+
+struct Request {
+    char kind = 0;  // 'S' speak, 'X' stop
+    std::uint64_t generation = 0;
+    int rate = 0;
+    std::string device;
+    std::string text;
+};
+
+class Helper {
+public:
+    explicit Helper(int fd) : fd_(fd) {}
+
+    int Run(const std::string& firstDevice) {
+        const Synthesizer::Status engine = Synthesizer::Start();
+        if (!engine.ready) {
+            Send("E " + engine.error + "\n");
+            return kExitEngine;
+        }
+        Send("R " + std::to_string(engine.sampleRate) + "\n");
+
+        AlsaOutput output(fd_, [this](std::int64_t) {
+            if (!firstSent_) {
+                firstSent_ = true;
+                Send("F " + std::to_string(current_) + " " + std::to_string(NowNs()) + "\n");
+            }
+        });
+        // Opened ahead of the first word: the first word is heard without
+        // the wait for a sound server, and a missing device is told at once.
+        OpenDevice(output, firstDevice, engine.sampleRate);
+
+        while (!quit_) {
+            if (!next_) {
+                pollfd fd{fd_, POLLIN, 0};
+                if (::poll(&fd, 1, -1) < 0 && errno != EINTR)
+                    return 0;
+                ReadAvailable();
+                continue;
+            }
+            const Request request = std::move(*next_);
+            next_.reset();
+            current_ = request.generation;
+            if (request.kind == 'S')
+                Speak(output, request, engine.sampleRate);
+            Send("D " + std::to_string(request.generation) + " " + std::to_string(NowNs()) + "\n");
+        }
+        return exitCode_;
+    }
+
+private:
+    bool OpenDevice(AlsaOutput& output, const std::string& device, int sampleRate) {
+        const std::string error = output.Open(device, sampleRate);
+        if (error.empty())
+            return true;
+        Send("E " + error + "\n");
+        return false;
+    }
+
+    void Speak(AlsaOutput& output, const Request& request, int sampleRate) {
+        Send("B " + std::to_string(request.generation) + "\n");
+        lastBeat_ = NowNs();
+        if ((!output.IsOpen() || output.Device() != request.device) &&
+            !OpenDevice(output, request.device, sampleRate))
+            return;
+        const AlsaOutput::Interrupted interrupted = [this] { return Interrupted(); };
+        firstSent_ = false;
+        bool deviceFailed = !output.Begin();
+        Synthesizer::Result result = Synthesizer::Result::Failed;
+        if (!deviceFailed) {
+            const Synthesizer::Sink toDevice = [&](const std::int16_t* samples, std::size_t count) {
+                switch (output.Write(samples, count, interrupted)) {
+                case AlsaOutput::Result::Done:
+                    return true;
+                case AlsaOutput::Result::Failed:
+                    deviceFailed = true;
+                    return false;
+                case AlsaOutput::Result::Interrupted:
+                    return false;
+                }
+                return false;
+            };
+            result = Synthesizer::Synthesize(request.text, request.rate, toDevice);
+        }
+        if (deviceFailed) {
+            const std::string why = output.LastError();
+            output.Close();
+            Send("E The sound device \"" + request.device + "\" stopped working: " + why + "\n");
+        } else if (result == Synthesizer::Result::Completed && !Interrupted()) {
+            output.Finish(interrupted);
+        } else {
+            output.Drop();
+        }
+    }
+
+    // Asked between blocks of sound: reads what the program sent, says that
+    // the helper is alive, and tells whether the utterance is to end.
+    bool Interrupted() {
+        const std::int64_t now = NowNs();
+        if (now - lastBeat_ >= std::int64_t(protocol::kBeatMs) * 1000000) {
+            lastBeat_ = now;
+            Send("B " + std::to_string(current_) + "\n");
+        }
+        ReadAvailable();
+        return quit_ || next_.has_value();
+    }
+
+    void ReadAvailable() {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                input_.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                quit_ = true;  // the program is gone, or closed its end: done
+            break;
+        }
+        Parse();
+    }
+
+    void Parse() {
+        for (;;) {
+            const std::size_t eol = input_.find('\n');
+            if (eol == std::string::npos) {
+                if (input_.size() > protocol::kMaxLine)
+                    Fail();
+                return;
+            }
+            Request request;
+            unsigned long long generation = 0;
+            std::size_t consumed = eol + 1;
+            const std::string line = input_.substr(0, eol);
+            if (line.rfind("S ", 0) == 0) {
+                int rate = 0;
+                unsigned long deviceBytes = 0;
+                unsigned long textBytes = 0;
+                if (std::sscanf(line.c_str(), "S %llu %d %lu %lu", &generation, &rate, &deviceBytes, &textBytes) != 4 ||
+                    deviceBytes > protocol::kMaxDevice || textBytes > protocol::kMaxText)
+                    return Fail();
+                if (input_.size() < consumed + deviceBytes + textBytes)
+                    return;  // the rest is still on its way
+                request.kind = 'S';
+                request.rate = rate;
+                request.device = input_.substr(consumed, deviceBytes);
+                request.text = input_.substr(consumed + deviceBytes, textBytes);
+                consumed += deviceBytes + textBytes;
+            } else if (std::sscanf(line.c_str(), "X %llu", &generation) == 1) {
+                request.kind = 'X';
+            } else {
+                return Fail();
+            }
+            request.generation = generation;
+            input_.erase(0, consumed);
+            next_ = std::move(request);  // only the newest request counts
+        }
+    }
+
+    void Fail() {
+        quit_ = true;
+        exitCode_ = kExitProtocol;
+        input_.clear();
+    }
+
+    void Send(const std::string& message) {
+        const char* data = message.data();
+        std::size_t left = message.size();
+        while (left > 0) {
+            const ssize_t n = ::send(fd_, data, left, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                quit_ = true;
+                return;
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+
+    int fd_;
+    std::string input_;
+    std::optional<Request> next_;
+    std::uint64_t current_ = 0;
+    std::int64_t lastBeat_ = 0;
+    bool firstSent_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};
+
+int Render(int rate) {
+    const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const Synthesizer::Status engine = Synthesizer::Start();
+    if (!engine.ready) {
+        std::cerr << engine.error << '\n';
+        return kExitEngine;
+    }
+    const auto samples = Synthesizer::SynthesizeToBuffer(text, rate);
+    std::cout << engine.sampleRate << '\n';
+    std::cout.write(reinterpret_cast<const char*>(samples.data()),
+                    static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+    return std::cout ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--render" && argc == 3)
+        return Render(std::atoi(argv[2]));
+    if (mode != "--serve" || argc != 4) {
+        std::cerr << "usage: wordloft-speech --serve <parent pid> <device> | --render <words per minute>\n";
+        return kExitUsage;
+    }
+    // Ends with the program, however the program ends; a parent that went
+    // before this line was reached is caught by the check that follows.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != static_cast<pid_t>(std::atol(argv[2])))
+        return 0;
+    // A sound device or the program that goes away is reported by the write
+    // that fails, not by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    LimitResources();
+    Helper helper(protocol::kHelperFd);
+    return helper.Run(argv[3]);
+}
