@@ -319,7 +319,9 @@ void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
         return QString();
     };
     QCOMPARE(limitOf("Max core file size"), QStringLiteral("0"));
+#if !defined(__SANITIZE_ADDRESS__)  // a sanitizer build of the helper has no memory bound
     QVERIFY2(limitOf("Max address space") != QLatin1String("unlimited"), "no bound on memory");
+#endif
     QVERIFY2(limitOf("Max open files").toInt() > 0 && limitOf("Max open files").toInt() <= 64,
              qPrintable(limitOf("Max open files")));
     speech->StopSpeaking();

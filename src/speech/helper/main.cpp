@@ -61,9 +61,13 @@ void LimitResources() {
         setrlimit(resource, &wanted);
     };
     limit(RLIMIT_CORE, 0);
-    limit(RLIMIT_AS, rlim_t(1) << 30);    // the engine and a sound server plugin need some 100 MB
     limit(RLIMIT_NOFILE, 64);             // the socket, the device and its plugin
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow
+    // memory, so a sanitizer build of the helper runs without these two.
+    limit(RLIMIT_AS, rlim_t(1) << 30);    // the engine and a sound server plugin need some 100 MB
     limit(RLIMIT_DATA, rlim_t(512) << 20);
+#endif
 }
 
 struct Request {
