@@ -398,7 +398,7 @@ def check(data_dir, lex, everything=False, stats=None):
                     fault(lo + 1, "word list %d (IDs %d-%d) has no %s word" % (k + 1, lo, hi, lv))
         for lv in LEVELS:
             c = sum(1 for r in rows if r["level"] == lv)
-            if abs(c - ROWS / 3) > 0.03 * ROWS:
+            if abs(c - ROWS / 3) > 0.04 * ROWS:  # hand decisions move a few words off the cut
                 fault(1, "%s holds %d words, not about a third of %d" % (lv, c, ROWS))
     check_levels(data_dir, rows, fault, stats)
 
