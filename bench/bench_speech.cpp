@@ -21,21 +21,15 @@
 #include <QStringList>
 
 #include "speech/HelperSpeech.h"
+#include "support/SpeechTexts.h"
+
+using speechtexts::kEntry;
+using speechtexts::LongText;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using speech::detail::HelperLink;
-
-const QString kEntry = QStringLiteral("ubiquitous,present everywhere");
-
-QString LongText() {
-    QStringList parts;
-    for (int i = 0; i < 5; ++i)
-        parts << QStringLiteral("The quick brown fox jumps over the lazy dog while the learner "
-                                "reads every word of the list aloud.");
-    return parts.join(QLatin1Char(' '));
-}
 
 qint64 NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 

@@ -325,28 +325,31 @@ void HelperLink::OnReadable() {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         // Handle what it said last (its reason for ending, say) first.
-        const pid_t pid = pid_;
-        for (qsizetype eol; (eol = input_.indexOf('\n')) >= 0;) {
-            const QByteArray line = input_.left(eol);
-            input_.remove(0, eol + 1);
-            if (!HandleLine(line) || pid_ != pid)
-                return;
-        }
+        if (!HandleLines())
+            return;
         Fail(QStringLiteral("The speech helper ended unexpectedly."));
         return;
     }
-    const pid_t pid = pid_;
-    for (qsizetype eol; (eol = input_.indexOf('\n')) >= 0;) {
-        const QByteArray line = input_.left(eol);
-        input_.remove(0, eol + 1);
-        if (!HandleLine(line) || pid_ != pid)
-            return;
-    }
+    if (!HandleLines())
+        return;
     if (input_.size() > qsizetype(protocol::kMaxLine)) {
         Fail(QStringLiteral("The speech helper answered nonsense."));
         return;
     }
     ArmWatchdog();
+}
+
+// Every whole line received so far; false when one of them ended or
+// replaced the helper, so that the caller stops looking at it.
+bool HelperLink::HandleLines() {
+    const pid_t pid = pid_;
+    for (qsizetype eol; (eol = input_.indexOf('\n')) >= 0;) {
+        const QByteArray line = input_.left(eol);
+        input_.remove(0, eol + 1);
+        if (!HandleLine(line) || pid_ != pid)
+            return false;
+    }
+    return true;
 }
 
 bool HelperLink::HandleLine(const QByteArray& line) {

@@ -85,6 +85,7 @@ private:
     void Enqueue(QByteArray message);
     void Flush();
     void OnReadable();
+    bool HandleLines();
     bool HandleLine(const QByteArray& line);
     void ReportAll(const QString& reason);
     void ArmWatchdog();

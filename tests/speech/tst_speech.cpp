@@ -26,25 +26,17 @@
 #include "speech/Speech.h"
 #include "speech/Synthesizer.h"
 #include "support/FakeSpeech.h"
+#include "support/SpeechTexts.h"
 #include "support/TestDevices.h"
 
 using speech::detail::Synthesizer;
 
+using speechtexts::kEntry;
+using speechtexts::LongText;
+
 namespace {
 
-// A dictionary entry as the study window speaks it: word, comma, meaning.
-const QString kEntry = QStringLiteral("ubiquitous,present everywhere");
 constexpr int kTimeoutMs = 20000;
-
-// Tens of seconds of speech: many times what a pipe and the device buffer
-// hold together, so a cut-off utterance is clearly shorter than a whole one.
-QString LongText() {
-    QStringList parts;
-    for (int i = 0; i < 5; ++i)
-        parts << QStringLiteral("The quick brown fox jumps over the lazy dog while the learner "
-                                "reads every word of the list aloud.");
-    return parts.join(QLatin1Char(' '));
-}
 
 std::vector<qint16> ReadSamples(const QString& path) {
     QFile file(path);

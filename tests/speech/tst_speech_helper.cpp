@@ -27,23 +27,18 @@
 #include "speech/HelperSpeech.h"
 #include "speech/Speech.h"
 #include "speech/Synthesizer.h"
+#include "support/SpeechTexts.h"
 #include "support/TestDevices.h"
 
 using speech::detail::HelperLink;
 using speech::detail::Synthesizer;
 
+using speechtexts::kEntry;
+using speechtexts::LongText;
+
 namespace {
 
-const QString kEntry = QStringLiteral("ubiquitous,present everywhere");
 constexpr int kTimeoutMs = 20000;
-
-QString LongText() {
-    QStringList parts;
-    for (int i = 0; i < 5; ++i)
-        parts << QStringLiteral("The quick brown fox jumps over the lazy dog while the learner "
-                                "reads every word of the list aloud.");
-    return parts.join(QLatin1Char(' '));
-}
 
 qint64 DrainPipe(int fd) {
     qint64 total = 0;
