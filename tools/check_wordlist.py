@@ -94,7 +94,7 @@ ARTICLES = frozenset("""
 """.split())
 SUBJECT_PRONOUNS = frozenset("i you he she it we they there this that these those".split())
 
-A_EXCEPTIONS = ("uni", "use", "usu", "usa", "uti", "eu", "one", "once", "ewe", "uran",
+A_EXCEPTIONS = ("uni", "use", "usu", "usa", "uti", "utop", "eu", "one", "once", "ewe", "uran",
                 "ure", "u-")
 AN_EXCEPTIONS = ("hour", "honest", "honor", "heir", "herb")
 

@@ -95,6 +95,7 @@ class TextRules(unittest.TestCase):
             ("She ate a apple on the way to work.", 1),
             ("He waited for the the bus in the rain.", 1),
             ("It took an hour to reach a university town.", 0),
+            ("Her utopian plan needed a utopian budget, not an uneven one.", 0),
             ("A one-time payment was made in a European bank.", 0),
             ("What she said was true, and what he had had was enough.", 0),
             ("An honest answer is an unusual thing.", 0),
