@@ -21,11 +21,11 @@
 
 #include "FuzzSupport.h"
 #include "store/Connection.h"
-#include "store/ConnectionString.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ void moves(store::Recordset& rs, const std::vector<int>& order, const uint8_t* o
 void check(const store::Query& q, const std::vector<int>& expected, const uint8_t* ops, size_t opCount) {
     store::Recordset rs;
     try {
-        rs.Open(q.source, fx->cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+        fixture::openQuery(rs, fx->cn, q);
     } catch (const store::StoreError& e) {
         broken("a query with a bound text failed", e.message());
     }
@@ -150,7 +150,7 @@ void check(const store::Query& q, const std::vector<int>& expected, const uint8_
     if (sorted != expected) broken("the query selected other rows than the exact matches", q.source);
     // Back to the state right after Open for the move script.
     rs.Close();
-    rs.Open(q.source, fx->cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+    fixture::openQuery(rs, fx->cn, q);
     moves(rs, order, ops, opCount);
     rs.Close();
 }
@@ -163,8 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fx->rows = fixtureRows();
     const QString error = fixture::writeDatabase(fx->dir.path(), fx->rows);
     if (!error.isEmpty() || !fixture::writeDsn(fx->dir.path())) broken("cannot build the fixture", error);
-    fx->cn.Open(store::ConnectionString(fx->dir.path()), QString::fromLatin1(store::kUserId),
-                store::DatabasePassword(), -1);
+    fixture::openFolder(fx->cn, fx->dir.path());
     return 0;
 }
 

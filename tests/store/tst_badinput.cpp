@@ -28,23 +28,19 @@
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
+using fixture::openFolder;
+using fixture::openQuery;
+using fixture::readBytes;
+using fixture::writeBytes;
 using store::Connection;
 using store::Recordset;
 using store::StoreError;
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QString dbPath(const QString& folder) { return folder + QStringLiteral("/wls.twlf.java"); }
 
@@ -53,18 +49,10 @@ struct Snapshot {
     QStringList files;
     QByteArray database;
     static Snapshot of(const QString& folder) {
-        return {QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), fileBytes(dbPath(folder))};
+        return {QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), readBytes(dbPath(folder))};
     }
     bool operator==(const Snapshot&) const = default;
 };
-
-void openFolder(Connection& cn, const QString& folder) {
-    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
-}
-
-void openQuery(Recordset& rs, const Connection& cn, const store::Query& q) {
-    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
-}
 
 QList<int> ids(Recordset& rs) {
     QList<int> out;
@@ -159,7 +147,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QCOMPARE(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 600)), QString());
         QVERIFY(fixture::writeDsn(dir.path()));
-        const QByteArray valid = fileBytes(dbPath(dir.path()));
+        const QByteArray valid = readBytes(dbPath(dir.path()));
         QVERIFY(valid.size() > 8 * 4096);
         QRandomGenerator random(6);
         QByteArray noise(valid.size(), '\0');
@@ -320,7 +308,7 @@ private Q_SLOTS:
         fixture::Folder folder(fixture::numberedRows(1, 40));
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const QString path = dbPath(folder.path());
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = readBytes(path);
         const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
         Connection early;
         openFolder(early, folder.path());
@@ -341,7 +329,7 @@ private Q_SLOTS:
             QCOMPARE(idsOf(early, list0), range(1, 40));
         }
         QCOMPARE(idsOf(early, list0), range(1, 40));
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(readBytes(path), before);
     }
 
     // A database in WAL mode makes SQLite create and write "-wal" and "-shm"
@@ -362,12 +350,12 @@ private Q_SLOTS:
             Writer writer(path);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA journal_mode=wal")), QString());
         } else {
-            QByteArray bytes = fileBytes(path);
+            QByteArray bytes = readBytes(path);
             bytes[18] = 2;
             bytes[19] = 2;
             QVERIFY(writeBytes(path, bytes));
         }
-        const QByteArray header = fileBytes(path).mid(18, 2);
+        const QByteArray header = readBytes(path).mid(18, 2);
         QCOMPARE(header, QByteArray("\x02\x02", 2));
         QFile folderEntry(folder.path());
         const auto permissions = folderEntry.permissions();
@@ -535,7 +523,7 @@ private Q_SLOTS:
                                                 "(2, '\u00e9t\u00e9 🦊', 'm2', NULL, 'Difficult')")),
                      QString());
         }
-        QCOMPARE(fileBytes(path).mid(56, 4), QByteArray("\0\0\0", 3) + code);  // the text encoding
+        QCOMPARE(readBytes(path).mid(56, 4), QByteArray("\0\0\0", 3) + code);  // the text encoding
         const Snapshot before = Snapshot::of(dir.path());
         Connection cn;
         try {
@@ -587,7 +575,7 @@ private Q_SLOTS:
         openFolder(cn, folder.path());
         QCOMPARE(idsOf(cn, list0), range(1, 40));
         if (inPlace) {
-            QVERIFY(writeBytes(path, fileBytes(replacement)));
+            QVERIFY(writeBytes(path, readBytes(replacement)));
         } else {
             QCOMPARE(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
         }

@@ -13,20 +13,15 @@
 #include "store/StoreError.h"
 #include "store/WordLists.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
+using fixture::openFolder;
+using fixture::openQuery;
 using store::Connection;
 using store::Recordset;
 using store::StoreError;
 
 namespace {
-
-void openFolder(Connection& cn, const QString& folder) {
-    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
-}
-
-void openQuery(Recordset& rs, const Connection& cn, const store::Query& q) {
-    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
-}
 
 QStringList words(Recordset& rs) {
     QStringList out;
