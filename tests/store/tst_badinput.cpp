@@ -108,7 +108,20 @@ const QString kEmoji = QStringLiteral("🦊🦊");
 const char16_t kIllFormedUnits[] = {0xD83E, 0x498A, 0xD83E, 0x498A};
 const QString kIllFormedEmoji = QString::fromUtf16(kIllFormedUnits, 4);
 
+// How a valid database file is damaged.
+enum class Damage { TruncatedToHalf, RandomBytes, HeaderThenRandomBytes, TablePagesOverwritten };
+
+// How a database comes to be in WAL mode.
+enum class WalBy { Pragma, HeaderBytes };
+
+// What stands under the database's name instead of a database.
+enum class NotADatabase { EmptyFile, LinkToItself, Fifo, Device, TableWithoutRows };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(WalBy)
+Q_DECLARE_METATYPE(NotADatabase)
 
 class TestBadInput : public QObject {
     Q_OBJECT
@@ -134,15 +147,15 @@ private Q_SLOTS:
     // walk that ends normally over a damaged table would hand out a partial
     // dictionary as if it were whole.
     void damagedDatabase_data() {
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<Damage>("damage");
         QTest::addColumn<bool>("openFails");
-        QTest::newRow("truncated to its first half") << "half" << true;
-        QTest::newRow("random bytes") << "random" << true;
-        QTest::newRow("SQLite header, then random bytes") << "header" << true;
-        QTest::newRow("table pages overwritten") << "pages" << false;
+        QTest::newRow("truncated to its first half") << Damage::TruncatedToHalf << true;
+        QTest::newRow("random bytes") << Damage::RandomBytes << true;
+        QTest::newRow("SQLite header, then random bytes") << Damage::HeaderThenRandomBytes << true;
+        QTest::newRow("table pages overwritten") << Damage::TablePagesOverwritten << false;
     }
     void damagedDatabase() {
-        QFETCH(QString, damage);
+        QFETCH(Damage, damage);
         QFETCH(bool, openFails);
         QTemporaryDir dir;
         QCOMPARE(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 600)), QString());
@@ -153,10 +166,12 @@ private Q_SLOTS:
         QByteArray noise(valid.size(), '\0');
         for (char& c : noise) c = char(random.bounded(256));
         QByteArray damaged;
-        if (damage == QLatin1String("half")) damaged = valid.left(valid.size() / 2);
-        if (damage == QLatin1String("random")) damaged = noise;
-        if (damage == QLatin1String("header")) damaged = QByteArray("SQLite format 3", 16) + noise.mid(16);
-        if (damage == QLatin1String("pages")) damaged = valid.left(4096) + noise.mid(4096);
+        switch (damage) {
+        case Damage::TruncatedToHalf: damaged = valid.left(valid.size() / 2); break;
+        case Damage::RandomBytes: damaged = noise; break;
+        case Damage::HeaderThenRandomBytes: damaged = QByteArray("SQLite format 3", 16) + noise.mid(16); break;
+        case Damage::TablePagesOverwritten: damaged = valid.left(4096) + noise.mid(4096); break;
+        }
         QVERIFY(writeBytes(dbPath(dir.path()), damaged));
         const Snapshot before = Snapshot::of(dir.path());
 
@@ -337,23 +352,28 @@ private Q_SLOTS:
     // opens it as immutable data: it opens, its words are read, and the
     // folder stays exactly as it was, while open and after.
     void walDatabaseIsReadWithoutWriting_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("journal_mode=wal") << "pragma";
-        QTest::newRow("header bytes 18 and 19 set to 2") << "header";
+        QTest::addColumn<WalBy>("how");
+        QTest::newRow("journal_mode=wal") << WalBy::Pragma;
+        QTest::newRow("header bytes 18 and 19 set to 2") << WalBy::HeaderBytes;
     }
     void walDatabaseIsReadWithoutWriting() {
-        QFETCH(QString, how);
+        QFETCH(WalBy, how);
         fixture::Folder folder(fixture::numberedRows(1, 45));
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const QString path = dbPath(folder.path());
-        if (how == QLatin1String("pragma")) {
+        switch (how) {
+        case WalBy::Pragma: {
             Writer writer(path);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA journal_mode=wal")), QString());
-        } else {
+            break;
+        }
+        case WalBy::HeaderBytes: {
             QByteArray bytes = readBytes(path);
             bytes[18] = 2;
             bytes[19] = 2;
             QVERIFY(writeBytes(path, bytes));
+            break;
+        }
         }
         const QByteArray header = readBytes(path).mid(18, 2);
         QCOMPARE(header, QByteArray("\x02\x02", 2));
@@ -463,27 +483,31 @@ private Q_SLOTS:
     // What the learner is told when the database cannot serve: in plain
     // words, naming the file, never SQLite's or a cursor's own text.
     void messagesSayWhatIsWrongWithTheFile_data() {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<NotADatabase>("kind");
         QTest::addColumn<QString>("said");
-        QTest::newRow("empty file") << "empty" << "the database file is empty; it holds no words.";
+        using N = NotADatabase;
+        QTest::newRow("empty file") << N::EmptyFile << "the database file is empty; it holds no words.";
         QTest::newRow("link that leads to itself")
-            << "loop" << "the database file is a link that leads round in a circle and never reaches a file.";
-        QTest::newRow("FIFO") << "fifo" << "the database file is a pipe, not a file that holds words.";
-        QTest::newRow("device") << "device" << "the database file is a device, not a file that holds words.";
-        QTest::newRow("table without rows") << "no-rows" << "it holds no words: the table \"dictionary\" is empty.";
+            << N::LinkToItself << "the database file is a link that leads round in a circle and never reaches a file.";
+        QTest::newRow("FIFO") << N::Fifo << "the database file is a pipe, not a file that holds words.";
+        QTest::newRow("device") << N::Device << "the database file is a device, not a file that holds words.";
+        QTest::newRow("table without rows")
+            << N::TableWithoutRows << "it holds no words: the table \"dictionary\" is empty.";
     }
     void messagesSayWhatIsWrongWithTheFile() {
-        QFETCH(QString, kind);
+        QFETCH(NotADatabase, kind);
         QFETCH(QString, said);
         QTemporaryDir dir;
         QVERIFY(fixture::writeDsn(dir.path()));
         const QString path = dbPath(dir.path());
         const QByteArray name = QFile::encodeName(path);
-        if (kind == QLatin1String("empty")) QVERIFY(writeBytes(path, QByteArray()));
-        if (kind == QLatin1String("loop")) QCOMPARE(::symlink(name.constData(), name.constData()), 0);
-        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        if (kind == QLatin1String("device")) QCOMPARE(::symlink("/dev/null", name.constData()), 0);
-        if (kind == QLatin1String("no-rows")) QCOMPARE(fixture::writeDatabase(dir.path(), {}), QString());
+        switch (kind) {
+        case NotADatabase::EmptyFile: QVERIFY(writeBytes(path, QByteArray())); break;
+        case NotADatabase::LinkToItself: QCOMPARE(::symlink(name.constData(), name.constData()), 0); break;
+        case NotADatabase::Fifo: QCOMPARE(::mkfifo(name.constData(), 0600), 0); break;
+        case NotADatabase::Device: QCOMPARE(::symlink("/dev/null", name.constData()), 0); break;
+        case NotADatabase::TableWithoutRows: QCOMPARE(fixture::writeDatabase(dir.path(), {}), QString()); break;
+        }
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         Connection cn;
         try {
