@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 600)), QString());
         QVERIFY(fixture::writeDsn(dir.path()));
         const QByteArray valid = readBytes(dbPath(dir.path()));
-        QVERIFY(valid.size() > 8 * 4096);
+        QVERIFY(valid.size() > qsizetype{8} * 4096);
         QRandomGenerator random(6);
         QByteArray noise(valid.size(), '\0');
         for (char& c : noise) c = char(random.bounded(256));
@@ -210,7 +210,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT "
                                           "AS (zeroblob(400000000)) VIRTUAL, sentence TEXT, DifficultyLevel TEXT)"),
                            QStringLiteral("INSERT INTO dictionary (ID, word) VALUES (1, 'w1'), (2, 'w2')")}
-            << "column \"meaning\" of the table \"dictionary\" is computed";
+            << R"(column "meaning" of the table "dictionary" is computed)";
     }
     void dictionaryThatReadsWithoutEnd() {
         QFETCH(QStringList, schema);
@@ -304,13 +304,16 @@ private Q_SLOTS:
         const auto permissions = db.permissions();
         QVERIFY(db.setPermissions({}));
         Connection cn;
+        QString failure;
         try {
             openFolder(cn, folder.path());
-            QFAIL("Open read a file without read permission");
         } catch (const StoreError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("permission denied")), qPrintable(e.message()));
+            failure = e.message();
         }
+        // The file is readable again before any check can end the test.
         QVERIFY(db.setPermissions(permissions));
+        QVERIFY2(!failure.isEmpty(), "Open read a file without read permission");
+        QVERIFY2(failure.contains(QStringLiteral("permission denied")), qPrintable(failure));
         QCOMPARE(cn.State(), 0);
         QVERIFY(Snapshot::of(folder.path()) == before);
     }
