@@ -543,9 +543,7 @@ private Q_SLOTS:
         {
             Writer writer(path);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)), QString());
-            QCOMPARE(writer.exec(QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, "
-                                                "meaning TEXT, sentence TEXT, DifficultyLevel TEXT)")),
-                     QString());
+            QCOMPARE(writer.exec(fixture::dictionarySchema()), QString());
             QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'w1', 'm1', 's1', 'Easy'), "
                                                 "(2, '\u00e9t\u00e9 🦊', 'm2', NULL, 'Difficult')")),
                      QString());
@@ -592,9 +590,7 @@ private Q_SLOTS:
         {
             Writer writer(replacement);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")), QString());
-            QCOMPARE(writer.exec(QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, "
-                                                "meaning TEXT, sentence TEXT, DifficultyLevel TEXT)")),
-                     QString());
+            QCOMPARE(writer.exec(fixture::dictionarySchema()), QString());
             QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")), QString());
         }
         const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
