@@ -29,8 +29,8 @@
 
 namespace {
 
-using fuzzsupport::broken;
 using fixture::Row;
+using fuzzsupport::broken;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -57,8 +57,7 @@ std::vector<Row> fixtureRows() {
         {QStringLiteral("ALL Levels"), QStringLiteral("ALL Levels")},
     };
     int id = 91;
-    for (const auto& [word, level] : odd)
-        rows.push_back({id++, word, QStringLiteral("m"), QStringLiteral("s"), level});
+    for (const auto& [word, level] : odd) rows.push_back({id++, word, QStringLiteral("m"), QStringLiteral("s"), level});
     rows.push_back({id++, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     rows.push_back({id++, std::nullopt, QStringLiteral("m"), QStringLiteral("s"), QStringLiteral("Easy")});
     // IDs 105 to 119 are missing on purpose.
@@ -77,7 +76,8 @@ QString decode(const uint8_t* data, size_t size, bool utf16) {
 std::vector<int> ids(store::Recordset& rs) {
     std::vector<int> out;
     if (rs.RecordCount() == 0) return out;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out.push_back(rs.Fields(QStringLiteral("ID")).value_or(QString()).toInt());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        out.push_back(rs.Fields(QStringLiteral("ID")).value_or(QString()).toInt());
     return out;
 }
 

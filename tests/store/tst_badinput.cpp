@@ -133,8 +133,9 @@ class TestBadInput : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         std::vector<fixture::Row> rows = fixture::numberedRows(1, 20);
-        const QString odd[] = {QStringLiteral("l'eau"), QStringLiteral("50%"), QStringLiteral("a_b"), kNul, kLong,
-                               kRtl, kEmoji, kBidi, QStringLiteral("")};
+        const QString odd[] = {
+            QStringLiteral("l'eau"), QStringLiteral("50%"), QStringLiteral("a_b"), kNul, kLong, kRtl, kEmoji, kBidi,
+            QStringLiteral("")};
         int id = 21;
         for (const QString& text : odd) rows.push_back({id++, text, QStringLiteral("m"), QStringLiteral("s"), text});
         QCOMPARE(fixture::writeDatabase(oddDir_.path(), rows), QString());
@@ -287,14 +288,14 @@ private Q_SLOTS:
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             child.setProcessEnvironment(env);
             child.setWorkingDirectory(QStringLiteral("/"));
-            child.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                         QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                         copy, QStringLiteral("unreadableDatabase")});
+            child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                    QStringLiteral("--clear-groups"), QStringLiteral("--"), copy,
+                                                    QStringLiteral("unreadableDatabase")});
             QVERIFY2(child.waitForFinished(120000), "the unprivileged run did not end");
             const QString output = QString::fromLocal8Bit(child.readAll());
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-            QVERIFY2(output.contains(QStringLiteral("PASS   : TestBadInput::unreadableDatabase()")), qPrintable(output));
+            QVERIFY2(output.contains(QStringLiteral("PASS   : TestBadInput::unreadableDatabase()")),
+                     qPrintable(output));
             return;
         }
         fixture::Folder folder(fixture::numberedRows(1, 3));
@@ -439,7 +440,8 @@ private Q_SLOTS:
         std::thread swapper([&] {
             bool exchange = true;
             for (bool pipe = true; !stop; pipe = !pipe) {
-                if (exchange && ::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, db.constData(), RENAME_EXCHANGE) == 0)
+                if (exchange &&
+                    ::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, db.constData(), RENAME_EXCHANGE) == 0)
                     continue;
                 exchange = false;
                 ::unlink(spare.constData());
@@ -517,8 +519,8 @@ private Q_SLOTS:
             openFolder(cn, dir.path());
             QFAIL("Open accepted the file");
         } catch (const StoreError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open the word database \"%1\": ")
-                                                .arg(QDir::toNativeSeparators(path))),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Cannot open the word database \"%1\": ").arg(QDir::toNativeSeparators(path))),
                      qPrintable(e.message()));
             QVERIFY2(e.message().contains(said), qPrintable(e.message()));
         }
@@ -591,7 +593,8 @@ private Q_SLOTS:
             Writer writer(replacement);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")), QString());
             QCOMPARE(writer.exec(fixture::dictionarySchema()), QString());
-            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")), QString());
+            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")),
+                     QString());
         }
         const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
         Connection cn;
@@ -639,8 +642,9 @@ private Q_SLOTS:
             rs.MoveFirst();
             QFAIL("MoveFirst succeeded without rows");
         } catch (const StoreError& e) {
-            QCOMPARE(e.message(), QStringLiteral("The word database \"%1\" holds no words for this word list and level.")
-                                      .arg(QDir::toNativeSeparators(dbPath(folder.path()))));
+            QCOMPARE(e.message(),
+                     QStringLiteral("The word database \"%1\" holds no words for this word list and level.")
+                         .arg(QDir::toNativeSeparators(dbPath(folder.path()))));
         }
     }
 

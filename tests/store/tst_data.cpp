@@ -29,7 +29,8 @@ private Q_SLOTS:
         rs.Open(store::WholeTableQuery().source, cn);
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             auto text = [&](const char* c) { return rs.Fields(QLatin1String(c)).value_or(QString()); };
-            rows_.append({text("ID").toInt(), text("word"), text("meaning"), text("sentence"), text("DifficultyLevel")});
+            rows_.append(
+                {text("ID").toInt(), text("word"), text("meaning"), text("sentence"), text("DifficultyLevel")});
         }
     }
 

@@ -58,7 +58,10 @@ inline QString writeDatabase(const QString& folder, const std::vector<Row>& rows
                 q.addBindValue(nullable(r.meaning));
                 q.addBindValue(nullable(r.sentence));
                 q.addBindValue(nullable(r.level));
-                if (!q.exec()) { error = q.lastError().text(); break; }
+                if (!q.exec()) {
+                    error = q.lastError().text();
+                    break;
+                }
             }
             q.exec(QStringLiteral("COMMIT"));
         }
