@@ -289,7 +289,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("wls.twlf.java"));
         const QString dsn = dir.filePath(QStringLiteral("Tarnwick.dsn"));
-        const QString table = QStringLiteral("CREATE TABLE dictionary (%1)");
+        // A database that holds no rows, its tables as `schema` defines them.
+        const auto withSchema = [&](const char* schema) {
+            return fixture::writeDatabase(dir.path(), {}, QString::fromLatin1(schema)).isEmpty();
+        };
         switch (database) {
         case Database::Valid: QVERIFY(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 3)).isEmpty()); break;
         case Database::Missing: break;
@@ -298,19 +301,13 @@ private Q_SLOTS:
             QVERIFY(fixture::writeBytes(db, QByteArray(4096, '\x5a') + "not a database at all"));
             break;
         case Database::EmptyFile: QVERIFY(fixture::writeBytes(db, QByteArray())); break;
-        case Database::NoTable:
-            QVERIFY(fixture::writeDatabase(dir.path(), {}, QStringLiteral("CREATE TABLE words (ID)")).isEmpty());
-            break;
+        case Database::NoTable: QVERIFY(withSchema("CREATE TABLE words (ID)")); break;
         case Database::NoLevelColumn:
-            QVERIFY(fixture::writeDatabase(
-                        dir.path(), {},
-                        table.arg(QStringLiteral("ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT, sentence TEXT")))
-                        .isEmpty());
+            QVERIFY(
+                withSchema("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT, sentence TEXT)"));
             break;
         case Database::NoMeaningColumn:
-            QVERIFY(
-                fixture::writeDatabase(dir.path(), {}, table.arg(QStringLiteral("ID, word, sentence, DifficultyLevel")))
-                    .isEmpty());
+            QVERIFY(withSchema("CREATE TABLE dictionary (ID, word, sentence, DifficultyLevel)"));
             break;
         }
         switch (dataSource) {
