@@ -7,22 +7,21 @@
 #include <QCoreApplication>
 
 #include "store/Connection.h"
-#include "store/ConnectionString.h"
 #include "store/Recordset.h"
 #include "store/WordLists.h"
+#include "support/StoreOpen.h"
 
 namespace {
 
-QString shippedFolder() { return QCoreApplication::applicationDirPath(); }
+using fixture::openFolder;
+using fixture::openQuery;
 
-void open(store::Connection& cn, const QString& folder) {
-    cn.Open(store::ConnectionString(folder), QStringLiteral("Admin"), store::DatabasePassword());
-}
+QString shippedFolder() { return QCoreApplication::applicationDirPath(); }
 
 void BM_OpenConnection(benchmark::State& state) {
     for (auto _ : state) {
         store::Connection cn;
-        open(cn, shippedFolder());
+        openFolder(cn, shippedFolder());
         cn.Close();
     }
 }
@@ -30,11 +29,11 @@ BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMicrosecond);
 
 void BM_RunQuery(benchmark::State& state) {
     store::Connection cn;
-    open(cn, shippedFolder());
+    openFolder(cn, shippedFolder());
     const auto q = store::ListQuery(QStringLiteral("Easy"), 81, 120);
     store::Recordset rs;
     for (auto _ : state) {
-        rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+        openQuery(rs, cn, q);
         rs.MoveFirst();
         benchmark::DoNotOptimize(rs.Fields(QStringLiteral("word")));
         rs.Close();
@@ -60,9 +59,8 @@ int walk(const store::Connection& cn, const QString& text) {
 }
 
 int indexed(const store::Connection& cn, const QString& text) {
-    const auto q = store::WordSearchQuery(text);
     store::Recordset rs;
-    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+    openQuery(rs, cn, store::WordSearchQuery(text));
     const int found = rs.RecordCount();
     rs.Close();
     return found;
@@ -70,28 +68,28 @@ int indexed(const store::Connection& cn, const QString& text) {
 
 void BM_WholeTableWalk(benchmark::State& state) {
     store::Connection cn;
-    open(cn, shippedFolder());
+    openFolder(cn, shippedFolder());
     for (auto _ : state) benchmark::DoNotOptimize(walk(cn, QStringLiteral("ubiquitous")));
 }
 BENCHMARK(BM_WholeTableWalk)->Unit(benchmark::kMicrosecond);
 
 void BM_IndexedSearch(benchmark::State& state) {
     store::Connection cn;
-    open(cn, shippedFolder());
+    openFolder(cn, shippedFolder());
     for (auto _ : state) benchmark::DoNotOptimize(indexed(cn, QStringLiteral("ubiquitous")));
 }
 BENCHMARK(BM_IndexedSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_ExtendedWalk(benchmark::State& state) {
     store::Connection cn;
-    open(cn, QStringLiteral(WORDLOFT_EXTENDED_DIR));
+    openFolder(cn, QStringLiteral(WORDLOFT_EXTENDED_DIR));
     for (auto _ : state) benchmark::DoNotOptimize(walk(cn, QStringLiteral("abate")));
 }
 BENCHMARK(BM_ExtendedWalk)->Unit(benchmark::kMicrosecond);
 
 void BM_ExtendedIndexedSearch(benchmark::State& state) {
     store::Connection cn;
-    open(cn, QStringLiteral(WORDLOFT_EXTENDED_DIR));
+    openFolder(cn, QStringLiteral(WORDLOFT_EXTENDED_DIR));
     for (auto _ : state) benchmark::DoNotOptimize(indexed(cn, QStringLiteral("abate")));
 }
 BENCHMARK(BM_ExtendedIndexedSearch)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "FuzzSupport.h"
@@ -23,7 +22,9 @@
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
 namespace {
 
@@ -35,16 +36,6 @@ struct Sandbox {
     QByteArray validDatabase;
 };
 Sandbox* sandbox = nullptr;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // The store reads whatever files the connection string names. The fuzzer
 // must not wander over the machine's own files (a FIFO or /proc/kmsg would
@@ -96,7 +87,7 @@ void walk(store::Recordset& rs) {
 void query(const store::Connection& cn, const store::Query& q, QString* firstWord = nullptr) {
     store::Recordset rs;
     try {
-        rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+        fixture::openQuery(rs, cn, q);
     } catch (const store::StoreError&) {
         if (rs.State() != 0) broken("failed Open left the record set open");
         return;
@@ -123,7 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     QTemporaryDir valid;
     const QString error = fixture::writeDatabase(valid.path(), fixture::numberedRows(1, 45));
     if (!error.isEmpty()) broken("cannot build the valid database", error);
-    sandbox->validDatabase = readAll(valid.path() + QStringLiteral("/wls.twlf.java"));
+    sandbox->validDatabase = fixture::readBytes(valid.path() + QStringLiteral("/wls.twlf.java"));
     return 0;
 }
 
@@ -153,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file = blank < 0 ? sandbox->validDatabase : input.mid(blank + 2);
 
     const QString folder = sandbox->path;
-    if (!writeFile(folder + QStringLiteral("/wls.twlf.java"), file) ||
-        !writeFile(folder + QStringLiteral("/Tarnwick.dsn"), QByteArrayLiteral("[ODBC]\nDRIVER=SQLite3\n")))
+    if (!fixture::writeBytes(folder + QStringLiteral("/wls.twlf.java"), file) ||
+        !fixture::writeBytes(folder + QStringLiteral("/Tarnwick.dsn"), QByteArrayLiteral("[ODBC]\nDRIVER=SQLite3\n")))
         broken("cannot write the data files");
 
     QString text = QString::fromUtf8(connectionPart);

@@ -21,16 +21,16 @@
 
 #include "FuzzSupport.h"
 #include "store/Connection.h"
-#include "store/ConnectionString.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
 namespace {
 
-using fuzzsupport::broken;
 using fixture::Row;
+using fuzzsupport::broken;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -57,8 +57,7 @@ std::vector<Row> fixtureRows() {
         {QStringLiteral("ALL Levels"), QStringLiteral("ALL Levels")},
     };
     int id = 91;
-    for (const auto& [word, level] : odd)
-        rows.push_back({id++, word, QStringLiteral("m"), QStringLiteral("s"), level});
+    for (const auto& [word, level] : odd) rows.push_back({id++, word, QStringLiteral("m"), QStringLiteral("s"), level});
     rows.push_back({id++, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     rows.push_back({id++, std::nullopt, QStringLiteral("m"), QStringLiteral("s"), QStringLiteral("Easy")});
     // IDs 105 to 119 are missing on purpose.
@@ -77,7 +76,8 @@ QString decode(const uint8_t* data, size_t size, bool utf16) {
 std::vector<int> ids(store::Recordset& rs) {
     std::vector<int> out;
     if (rs.RecordCount() == 0) return out;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out.push_back(rs.Fields(QStringLiteral("ID")).value_or(QString()).toInt());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        out.push_back(rs.Fields(QStringLiteral("ID")).value_or(QString()).toInt());
     return out;
 }
 
@@ -135,7 +135,7 @@ void moves(store::Recordset& rs, const std::vector<int>& order, const uint8_t* o
 void check(const store::Query& q, const std::vector<int>& expected, const uint8_t* ops, size_t opCount) {
     store::Recordset rs;
     try {
-        rs.Open(q.source, fx->cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+        fixture::openQuery(rs, fx->cn, q);
     } catch (const store::StoreError& e) {
         broken("a query with a bound text failed", e.message());
     }
@@ -150,7 +150,7 @@ void check(const store::Query& q, const std::vector<int>& expected, const uint8_
     if (sorted != expected) broken("the query selected other rows than the exact matches", q.source);
     // Back to the state right after Open for the move script.
     rs.Close();
-    rs.Open(q.source, fx->cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
+    fixture::openQuery(rs, fx->cn, q);
     moves(rs, order, ops, opCount);
     rs.Close();
 }
@@ -163,8 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fx->rows = fixtureRows();
     const QString error = fixture::writeDatabase(fx->dir.path(), fx->rows);
     if (!error.isEmpty() || !fixture::writeDsn(fx->dir.path())) broken("cannot build the fixture", error);
-    fx->cn.Open(store::ConnectionString(fx->dir.path()), QString::fromLatin1(store::kUserId),
-                store::DatabasePassword(), -1);
+    fixture::openFolder(fx->cn, fx->dir.path());
     return 0;
 }
 

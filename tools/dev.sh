@@ -50,6 +50,9 @@ if [[ $mode == test ]]; then
     # sanitizer and fuzzing builds; the package smoke test (dpkg-shlibdeps,
     # and the accessibility bus through which it reads the study window)
     clang libclang-rt-14-dev dpkg-dev dbus at-spi2-core python3-pyatspi
+    # the layout check (tools/check_format.sh) and the static checks
+    # (clang-tidy -p build FILE, configured in .clang-tidy)
+    clang-format-14 clang-tidy-14
   )
 fi
 

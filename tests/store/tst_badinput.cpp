@@ -28,23 +28,19 @@
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
+using fixture::openFolder;
+using fixture::openQuery;
+using fixture::readBytes;
+using fixture::writeBytes;
 using store::Connection;
 using store::Recordset;
 using store::StoreError;
 
 namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QString dbPath(const QString& folder) { return folder + QStringLiteral("/wls.twlf.java"); }
 
@@ -53,18 +49,10 @@ struct Snapshot {
     QStringList files;
     QByteArray database;
     static Snapshot of(const QString& folder) {
-        return {QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), fileBytes(dbPath(folder))};
+        return {QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), readBytes(dbPath(folder))};
     }
     bool operator==(const Snapshot&) const = default;
 };
-
-void openFolder(Connection& cn, const QString& folder) {
-    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
-}
-
-void openQuery(Recordset& rs, const Connection& cn, const store::Query& q) {
-    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
-}
 
 QList<int> ids(Recordset& rs) {
     QList<int> out;
@@ -120,7 +108,20 @@ const QString kEmoji = QStringLiteral("🦊🦊");
 const char16_t kIllFormedUnits[] = {0xD83E, 0x498A, 0xD83E, 0x498A};
 const QString kIllFormedEmoji = QString::fromUtf16(kIllFormedUnits, 4);
 
+// How a valid database file is damaged.
+enum class Damage { TruncatedToHalf, RandomBytes, HeaderThenRandomBytes, TablePagesOverwritten };
+
+// How a database comes to be in WAL mode.
+enum class WalBy { Pragma, HeaderBytes };
+
+// What stands under the database's name instead of a database.
+enum class NotADatabase { EmptyFile, LinkToItself, Fifo, Device, TableWithoutRows };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(WalBy)
+Q_DECLARE_METATYPE(NotADatabase)
 
 class TestBadInput : public QObject {
     Q_OBJECT
@@ -132,8 +133,9 @@ class TestBadInput : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         std::vector<fixture::Row> rows = fixture::numberedRows(1, 20);
-        const QString odd[] = {QStringLiteral("l'eau"), QStringLiteral("50%"), QStringLiteral("a_b"), kNul, kLong,
-                               kRtl, kEmoji, kBidi, QStringLiteral("")};
+        const QString odd[] = {
+            QStringLiteral("l'eau"), QStringLiteral("50%"), QStringLiteral("a_b"), kNul, kLong, kRtl, kEmoji, kBidi,
+            QStringLiteral("")};
         int id = 21;
         for (const QString& text : odd) rows.push_back({id++, text, QStringLiteral("m"), QStringLiteral("s"), text});
         QCOMPARE(fixture::writeDatabase(oddDir_.path(), rows), QString());
@@ -146,29 +148,31 @@ private Q_SLOTS:
     // walk that ends normally over a damaged table would hand out a partial
     // dictionary as if it were whole.
     void damagedDatabase_data() {
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<Damage>("damage");
         QTest::addColumn<bool>("openFails");
-        QTest::newRow("truncated to its first half") << "half" << true;
-        QTest::newRow("random bytes") << "random" << true;
-        QTest::newRow("SQLite header, then random bytes") << "header" << true;
-        QTest::newRow("table pages overwritten") << "pages" << false;
+        QTest::newRow("truncated to its first half") << Damage::TruncatedToHalf << true;
+        QTest::newRow("random bytes") << Damage::RandomBytes << true;
+        QTest::newRow("SQLite header, then random bytes") << Damage::HeaderThenRandomBytes << true;
+        QTest::newRow("table pages overwritten") << Damage::TablePagesOverwritten << false;
     }
     void damagedDatabase() {
-        QFETCH(QString, damage);
+        QFETCH(Damage, damage);
         QFETCH(bool, openFails);
         QTemporaryDir dir;
         QCOMPARE(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 600)), QString());
         QVERIFY(fixture::writeDsn(dir.path()));
-        const QByteArray valid = fileBytes(dbPath(dir.path()));
-        QVERIFY(valid.size() > 8 * 4096);
+        const QByteArray valid = readBytes(dbPath(dir.path()));
+        QVERIFY(valid.size() > qsizetype{8} * 4096);
         QRandomGenerator random(6);
         QByteArray noise(valid.size(), '\0');
         for (char& c : noise) c = char(random.bounded(256));
         QByteArray damaged;
-        if (damage == QLatin1String("half")) damaged = valid.left(valid.size() / 2);
-        if (damage == QLatin1String("random")) damaged = noise;
-        if (damage == QLatin1String("header")) damaged = QByteArray("SQLite format 3", 16) + noise.mid(16);
-        if (damage == QLatin1String("pages")) damaged = valid.left(4096) + noise.mid(4096);
+        switch (damage) {
+        case Damage::TruncatedToHalf: damaged = valid.left(valid.size() / 2); break;
+        case Damage::RandomBytes: damaged = noise; break;
+        case Damage::HeaderThenRandomBytes: damaged = QByteArray("SQLite format 3", 16) + noise.mid(16); break;
+        case Damage::TablePagesOverwritten: damaged = valid.left(4096) + noise.mid(4096); break;
+        }
         QVERIFY(writeBytes(dbPath(dir.path()), damaged));
         const Snapshot before = Snapshot::of(dir.path());
 
@@ -207,7 +211,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT "
                                           "AS (zeroblob(400000000)) VIRTUAL, sentence TEXT, DifficultyLevel TEXT)"),
                            QStringLiteral("INSERT INTO dictionary (ID, word) VALUES (1, 'w1'), (2, 'w2')")}
-            << "column \"meaning\" of the table \"dictionary\" is computed";
+            << R"(column "meaning" of the table "dictionary" is computed)";
     }
     void dictionaryThatReadsWithoutEnd() {
         QFETCH(QStringList, schema);
@@ -284,14 +288,14 @@ private Q_SLOTS:
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             child.setProcessEnvironment(env);
             child.setWorkingDirectory(QStringLiteral("/"));
-            child.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                         QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                         copy, QStringLiteral("unreadableDatabase")});
+            child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                    QStringLiteral("--clear-groups"), QStringLiteral("--"), copy,
+                                                    QStringLiteral("unreadableDatabase")});
             QVERIFY2(child.waitForFinished(120000), "the unprivileged run did not end");
             const QString output = QString::fromLocal8Bit(child.readAll());
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-            QVERIFY2(output.contains(QStringLiteral("PASS   : TestBadInput::unreadableDatabase()")), qPrintable(output));
+            QVERIFY2(output.contains(QStringLiteral("PASS   : TestBadInput::unreadableDatabase()")),
+                     qPrintable(output));
             return;
         }
         fixture::Folder folder(fixture::numberedRows(1, 3));
@@ -301,13 +305,16 @@ private Q_SLOTS:
         const auto permissions = db.permissions();
         QVERIFY(db.setPermissions({}));
         Connection cn;
+        QString failure;
         try {
             openFolder(cn, folder.path());
-            QFAIL("Open read a file without read permission");
         } catch (const StoreError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("permission denied")), qPrintable(e.message()));
+            failure = e.message();
         }
+        // The file is readable again before any check can end the test.
         QVERIFY(db.setPermissions(permissions));
+        QVERIFY2(!failure.isEmpty(), "Open read a file without read permission");
+        QVERIFY2(failure.contains(QStringLiteral("permission denied")), qPrintable(failure));
         QCOMPARE(cn.State(), 0);
         QVERIFY(Snapshot::of(folder.path()) == before);
     }
@@ -320,7 +327,7 @@ private Q_SLOTS:
         fixture::Folder folder(fixture::numberedRows(1, 40));
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const QString path = dbPath(folder.path());
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = readBytes(path);
         const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
         Connection early;
         openFolder(early, folder.path());
@@ -341,7 +348,7 @@ private Q_SLOTS:
             QCOMPARE(idsOf(early, list0), range(1, 40));
         }
         QCOMPARE(idsOf(early, list0), range(1, 40));
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(readBytes(path), before);
     }
 
     // A database in WAL mode makes SQLite create and write "-wal" and "-shm"
@@ -349,25 +356,30 @@ private Q_SLOTS:
     // opens it as immutable data: it opens, its words are read, and the
     // folder stays exactly as it was, while open and after.
     void walDatabaseIsReadWithoutWriting_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("journal_mode=wal") << "pragma";
-        QTest::newRow("header bytes 18 and 19 set to 2") << "header";
+        QTest::addColumn<WalBy>("how");
+        QTest::newRow("journal_mode=wal") << WalBy::Pragma;
+        QTest::newRow("header bytes 18 and 19 set to 2") << WalBy::HeaderBytes;
     }
     void walDatabaseIsReadWithoutWriting() {
-        QFETCH(QString, how);
+        QFETCH(WalBy, how);
         fixture::Folder folder(fixture::numberedRows(1, 45));
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const QString path = dbPath(folder.path());
-        if (how == QLatin1String("pragma")) {
+        switch (how) {
+        case WalBy::Pragma: {
             Writer writer(path);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA journal_mode=wal")), QString());
-        } else {
-            QByteArray bytes = fileBytes(path);
+            break;
+        }
+        case WalBy::HeaderBytes: {
+            QByteArray bytes = readBytes(path);
             bytes[18] = 2;
             bytes[19] = 2;
             QVERIFY(writeBytes(path, bytes));
+            break;
         }
-        const QByteArray header = fileBytes(path).mid(18, 2);
+        }
+        const QByteArray header = readBytes(path).mid(18, 2);
         QCOMPARE(header, QByteArray("\x02\x02", 2));
         QFile folderEntry(folder.path());
         const auto permissions = folderEntry.permissions();
@@ -428,7 +440,8 @@ private Q_SLOTS:
         std::thread swapper([&] {
             bool exchange = true;
             for (bool pipe = true; !stop; pipe = !pipe) {
-                if (exchange && ::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, db.constData(), RENAME_EXCHANGE) == 0)
+                if (exchange &&
+                    ::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, db.constData(), RENAME_EXCHANGE) == 0)
                     continue;
                 exchange = false;
                 ::unlink(spare.constData());
@@ -475,35 +488,39 @@ private Q_SLOTS:
     // What the learner is told when the database cannot serve: in plain
     // words, naming the file, never SQLite's or a cursor's own text.
     void messagesSayWhatIsWrongWithTheFile_data() {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<NotADatabase>("kind");
         QTest::addColumn<QString>("said");
-        QTest::newRow("empty file") << "empty" << "the database file is empty; it holds no words.";
+        using N = NotADatabase;
+        QTest::newRow("empty file") << N::EmptyFile << "the database file is empty; it holds no words.";
         QTest::newRow("link that leads to itself")
-            << "loop" << "the database file is a link that leads round in a circle and never reaches a file.";
-        QTest::newRow("FIFO") << "fifo" << "the database file is a pipe, not a file that holds words.";
-        QTest::newRow("device") << "device" << "the database file is a device, not a file that holds words.";
-        QTest::newRow("table without rows") << "no-rows" << "it holds no words: the table \"dictionary\" is empty.";
+            << N::LinkToItself << "the database file is a link that leads round in a circle and never reaches a file.";
+        QTest::newRow("FIFO") << N::Fifo << "the database file is a pipe, not a file that holds words.";
+        QTest::newRow("device") << N::Device << "the database file is a device, not a file that holds words.";
+        QTest::newRow("table without rows")
+            << N::TableWithoutRows << "it holds no words: the table \"dictionary\" is empty.";
     }
     void messagesSayWhatIsWrongWithTheFile() {
-        QFETCH(QString, kind);
+        QFETCH(NotADatabase, kind);
         QFETCH(QString, said);
         QTemporaryDir dir;
         QVERIFY(fixture::writeDsn(dir.path()));
         const QString path = dbPath(dir.path());
         const QByteArray name = QFile::encodeName(path);
-        if (kind == QLatin1String("empty")) QVERIFY(writeBytes(path, QByteArray()));
-        if (kind == QLatin1String("loop")) QCOMPARE(::symlink(name.constData(), name.constData()), 0);
-        if (kind == QLatin1String("fifo")) QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        if (kind == QLatin1String("device")) QCOMPARE(::symlink("/dev/null", name.constData()), 0);
-        if (kind == QLatin1String("no-rows")) QCOMPARE(fixture::writeDatabase(dir.path(), {}), QString());
+        switch (kind) {
+        case NotADatabase::EmptyFile: QVERIFY(writeBytes(path, QByteArray())); break;
+        case NotADatabase::LinkToItself: QCOMPARE(::symlink(name.constData(), name.constData()), 0); break;
+        case NotADatabase::Fifo: QCOMPARE(::mkfifo(name.constData(), 0600), 0); break;
+        case NotADatabase::Device: QCOMPARE(::symlink("/dev/null", name.constData()), 0); break;
+        case NotADatabase::TableWithoutRows: QCOMPARE(fixture::writeDatabase(dir.path(), {}), QString()); break;
+        }
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         Connection cn;
         try {
             openFolder(cn, dir.path());
             QFAIL("Open accepted the file");
         } catch (const StoreError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open the word database \"%1\": ")
-                                                .arg(QDir::toNativeSeparators(path))),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Cannot open the word database \"%1\": ").arg(QDir::toNativeSeparators(path))),
                      qPrintable(e.message()));
             QVERIFY2(e.message().contains(said), qPrintable(e.message()));
         }
@@ -528,14 +545,12 @@ private Q_SLOTS:
         {
             Writer writer(path);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)), QString());
-            QCOMPARE(writer.exec(QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, "
-                                                "meaning TEXT, sentence TEXT, DifficultyLevel TEXT)")),
-                     QString());
+            QCOMPARE(writer.exec(fixture::dictionarySchema()), QString());
             QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'w1', 'm1', 's1', 'Easy'), "
                                                 "(2, '\u00e9t\u00e9 🦊', 'm2', NULL, 'Difficult')")),
                      QString());
         }
-        QCOMPARE(fileBytes(path).mid(56, 4), QByteArray("\0\0\0", 3) + code);  // the text encoding
+        QCOMPARE(readBytes(path).mid(56, 4), QByteArray("\0\0\0", 3) + code);  // the text encoding
         const Snapshot before = Snapshot::of(dir.path());
         Connection cn;
         try {
@@ -577,17 +592,16 @@ private Q_SLOTS:
         {
             Writer writer(replacement);
             QCOMPARE(writer.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'")), QString());
-            QCOMPARE(writer.exec(QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, "
-                                                "meaning TEXT, sentence TEXT, DifficultyLevel TEXT)")),
+            QCOMPARE(writer.exec(fixture::dictionarySchema()), QString());
+            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")),
                      QString());
-            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")), QString());
         }
         const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
         Connection cn;
         openFolder(cn, folder.path());
         QCOMPARE(idsOf(cn, list0), range(1, 40));
         if (inPlace) {
-            QVERIFY(writeBytes(path, fileBytes(replacement)));
+            QVERIFY(writeBytes(path, readBytes(replacement)));
         } else {
             QCOMPARE(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
         }
@@ -628,8 +642,9 @@ private Q_SLOTS:
             rs.MoveFirst();
             QFAIL("MoveFirst succeeded without rows");
         } catch (const StoreError& e) {
-            QCOMPARE(e.message(), QStringLiteral("The word database \"%1\" holds no words for this word list and level.")
-                                      .arg(QDir::toNativeSeparators(dbPath(folder.path()))));
+            QCOMPARE(e.message(),
+                     QStringLiteral("The word database \"%1\" holds no words for this word list and level.")
+                         .arg(QDir::toNativeSeparators(dbPath(folder.path()))));
         }
     }
 

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "store/Connection.h"
-#include "store/ConnectionString.h"
 #include "store/Recordset.h"
 #include "store/WordLists.h"
+#include "support/StoreOpen.h"
 
 class TestData : public QObject {
     Q_OBJECT
@@ -24,13 +24,13 @@ class TestData : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         store::Connection cn;
-        cn.Open(store::ConnectionString(QCoreApplication::applicationDirPath()), QStringLiteral("Admin"),
-                store::DatabasePassword());
+        fixture::openFolder(cn, QCoreApplication::applicationDirPath());
         store::Recordset rs;
         rs.Open(store::WholeTableQuery().source, cn);
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             auto text = [&](const char* c) { return rs.Fields(QLatin1String(c)).value_or(QString()); };
-            rows_.append({text("ID").toInt(), text("word"), text("meaning"), text("sentence"), text("DifficultyLevel")});
+            rows_.append(
+                {text("ID").toInt(), text("word"), text("meaning"), text("sentence"), text("DifficultyLevel")});
         }
     }
 

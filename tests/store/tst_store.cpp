@@ -5,37 +5,58 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
 #include "store/Connection.h"
 #include "store/ConnectionString.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
+#include "support/FileBytes.h"
 #include "support/FixtureDb.h"
+#include "support/StoreOpen.h"
 
+using fixture::openFolder;
+using fixture::openQuery;
 using store::Connection;
 using store::Recordset;
 using store::StoreError;
 
 namespace {
 
-void openFolder(Connection& cn, const QString& folder) {
-    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
+// The record set calls a failing case makes, in the order given.
+enum class Call { MoveFirst, MoveLast, MoveNext, MovePrevious, RecordCount, Eof, Fields, FieldsNoSuchColumn, Close };
+
+void make(Recordset& rs, Call call) {
+    switch (call) {
+    case Call::MoveFirst: rs.MoveFirst(); break;
+    case Call::MoveLast: rs.MoveLast(); break;
+    case Call::MoveNext: rs.MoveNext(); break;
+    case Call::MovePrevious: rs.MovePrevious(); break;
+    case Call::RecordCount: (void)rs.RecordCount(); break;
+    case Call::Eof: (void)rs.Eof(); break;
+    case Call::Fields: (void)rs.Fields(QStringLiteral("word")); break;
+    case Call::FieldsNoSuchColumn: (void)rs.Fields(QStringLiteral("nope")); break;
+    case Call::Close: rs.Close(); break;
+    }
 }
 
-void openQuery(Recordset& rs, const Connection& cn, const store::Query& q) {
-    rs.Open(q.source, cn, store::adOpenStatic, store::adLockReadOnly, -1, q.params);
-}
+// What stands in a folder under the name of the word database, and under
+// that of the data source.
+enum class Database { Valid, Missing, Folder, NotSqlite, EmptyFile, NoTable, NoLevelColumn, NoMeaningColumn };
+enum class DataSource { Valid, Missing, Folder };
 
 QStringList words(Recordset& rs) {
     QStringList out;
     if (rs.RecordCount() == 0) return out;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out << rs.Fields(QStringLiteral("word")).value_or(QStringLiteral("<null>"));
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        out << rs.Fields(QStringLiteral("word")).value_or(QStringLiteral("<null>"));
     return out;
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(Database)
+Q_DECLARE_METATYPE(DataSource)
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -48,8 +69,8 @@ private Q_SLOTS:
                                 "Files\\Tarnwick\\Tarnwick.dsn;MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;"
                                 "SafeTransactions=0;Threads=3;UID=admin;UserCommitSync=Yes;"));
         // Nothing is added or removed at the joins, even after a trailing separator.
-        QVERIFY(store::ConnectionString(QStringLiteral("/opt/w/"))
-                    .contains(QStringLiteral("DefaultDir=/opt/w/;Driver=")));
+        QVERIFY(
+            store::ConnectionString(QStringLiteral("/opt/w/")).contains(QStringLiteral("DefaultDir=/opt/w/;Driver=")));
         QVERIFY(store::ConnectionString(QStringLiteral("/opt/w/"))
                     .contains(QStringLiteral("FILEDSN=/opt/w/\\Tarnwick.dsn;")));
     }
@@ -183,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(!rs.Eof() && !rs.Bof());
         QCOMPARE(rs.Fields(QStringLiteral("word")).value(), QStringLiteral("one"));
         rs.MoveNext();
-        QCOMPARE(rs.Fields(QStringLiteral("meaning")), std::nullopt);           // Null
+        QCOMPARE(rs.Fields(QStringLiteral("meaning")), std::nullopt);                                 // Null
         QCOMPARE(rs.Fields(QStringLiteral("sentence")), std::optional<QString>(QStringLiteral("")));  // empty
         QCOMPARE(rs.Fields(QStringLiteral("WORD")).value(), QStringLiteral("two"));
         rs.MoveNext();
@@ -207,95 +228,98 @@ private Q_SLOTS:
     }
 
     void recordsetFailures_data() {
-        QTest::addColumn<int>("rows");     // -1: closed record set
-        QTest::addColumn<QString>("before");  // moves made first
-        QTest::addColumn<QString>("failing");
-        QTest::newRow("move on closed") << -1 << "" << "MoveFirst";
-        QTest::newRow("next on closed") << -1 << "" << "MoveNext";
-        QTest::newRow("count on closed") << -1 << "" << "RecordCount";
-        QTest::newRow("EOF on closed") << -1 << "" << "Eof";
-        QTest::newRow("field on closed") << -1 << "" << "Fields";
-        QTest::newRow("close on closed") << -1 << "" << "Close";
-        QTest::newRow("first on empty") << 0 << "" << "MoveFirst";
-        QTest::newRow("last on empty") << 0 << "" << "MoveLast";
-        QTest::newRow("next on empty") << 0 << "" << "MoveNext";
-        QTest::newRow("previous on empty") << 0 << "" << "MovePrevious";
-        QTest::newRow("field on empty") << 0 << "" << "Fields";
-        QTest::newRow("next past the end") << 2 << "MoveNext MoveNext" << "MoveNext";
-        QTest::newRow("previous before the start") << 2 << "MovePrevious" << "MovePrevious";
-        QTest::newRow("field past the end") << 2 << "MoveLast MoveNext" << "Fields";
-        QTest::newRow("field before the start") << 2 << "MovePrevious" << "Fields";
-        QTest::newRow("unknown column") << 2 << "" << "FieldsNoSuchColumn";
+        QTest::addColumn<int>("rows");  // -1: closed record set
+        QTest::addColumn<QList<Call>>("before");
+        QTest::addColumn<Call>("failing");
+        using C = Call;
+        QTest::newRow("move on closed") << -1 << QList<C>{} << C::MoveFirst;
+        QTest::newRow("next on closed") << -1 << QList<C>{} << C::MoveNext;
+        QTest::newRow("count on closed") << -1 << QList<C>{} << C::RecordCount;
+        QTest::newRow("EOF on closed") << -1 << QList<C>{} << C::Eof;
+        QTest::newRow("field on closed") << -1 << QList<C>{} << C::Fields;
+        QTest::newRow("close on closed") << -1 << QList<C>{} << C::Close;
+        QTest::newRow("first on empty") << 0 << QList<C>{} << C::MoveFirst;
+        QTest::newRow("last on empty") << 0 << QList<C>{} << C::MoveLast;
+        QTest::newRow("next on empty") << 0 << QList<C>{} << C::MoveNext;
+        QTest::newRow("previous on empty") << 0 << QList<C>{} << C::MovePrevious;
+        QTest::newRow("field on empty") << 0 << QList<C>{} << C::Fields;
+        QTest::newRow("next past the end") << 2 << QList<C>{C::MoveNext, C::MoveNext} << C::MoveNext;
+        QTest::newRow("previous before the start") << 2 << QList<C>{C::MovePrevious} << C::MovePrevious;
+        QTest::newRow("field past the end") << 2 << QList<C>{C::MoveLast, C::MoveNext} << C::Fields;
+        QTest::newRow("field before the start") << 2 << QList<C>{C::MovePrevious} << C::Fields;
+        QTest::newRow("unknown column") << 2 << QList<C>{} << C::FieldsNoSuchColumn;
     }
     void recordsetFailures() {
         QFETCH(int, rows);
-        QFETCH(QString, before);
-        QFETCH(QString, failing);
+        QFETCH(QList<Call>, before);
+        QFETCH(Call, failing);
         fixture::Folder folder(fixture::numberedRows(1, 2));
         Connection cn;
         openFolder(cn, folder.path());
         Recordset rs;
-        if (rows >= 0)
-            openQuery(rs, cn, store::ListQuery(QStringLiteral("ALL Levels"), 1, qint16(rows)));
-        const QHash<QString, std::function<void()>> ops = {
-            {QStringLiteral("MoveFirst"), [&] { rs.MoveFirst(); }},
-            {QStringLiteral("MoveLast"), [&] { rs.MoveLast(); }},
-            {QStringLiteral("MoveNext"), [&] { rs.MoveNext(); }},
-            {QStringLiteral("MovePrevious"), [&] { rs.MovePrevious(); }},
-            {QStringLiteral("RecordCount"), [&] { (void)rs.RecordCount(); }},
-            {QStringLiteral("Eof"), [&] { (void)rs.Eof(); }},
-            {QStringLiteral("Fields"), [&] { (void)rs.Fields(QStringLiteral("word")); }},
-            {QStringLiteral("FieldsNoSuchColumn"), [&] { (void)rs.Fields(QStringLiteral("nope")); }},
-            {QStringLiteral("Close"), [&] { rs.Close(); }},
-        };
-        for (const QString& step : before.split(QLatin1Char(' '), Qt::SkipEmptyParts)) ops[step]();
-        QVERIFY_THROWS_EXCEPTION(StoreError, ops[failing]());
+        if (rows >= 0) openQuery(rs, cn, store::ListQuery(QStringLiteral("ALL Levels"), 1, qint16(rows)));
+        for (const Call call : before) make(rs, call);
+        QVERIFY_THROWS_EXCEPTION(StoreError, make(rs, failing));
     }
 
     void badFilesFailOpenWithAClearMessage_data() {
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<Database>("database");
+        QTest::addColumn<DataSource>("dataSource");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("database missing") << "no-db" << "wls.twlf.java" << "does not exist";
-        QTest::newRow("data source missing") << "no-dsn" << "Tarnwick.dsn" << "does not exist";
-        QTest::newRow("database is a folder") << "db-dir" << "wls.twlf.java" << "is a folder";
-        QTest::newRow("data source is a folder") << "dsn-dir" << "Tarnwick.dsn" << "is a folder";
-        QTest::newRow("not SQLite") << "garbage" << "wls.twlf.java" << "not a SQLite database";
-        QTest::newRow("empty file") << "empty" << "wls.twlf.java" << "is empty; it holds no words";
-        QTest::newRow("no table") << "no-table" << "wls.twlf.java" << "no table \"dictionary\"";
-        QTest::newRow("no DifficultyLevel") << "no-level" << "wls.twlf.java" << "no column \"DifficultyLevel\"";
-        QTest::newRow("no meaning") << "no-meaning" << "wls.twlf.java" << "no column \"meaning\"";
+        using D = Database;
+        using S = DataSource;
+        const QString db = QStringLiteral("wls.twlf.java");
+        const QString dsn = QStringLiteral("Tarnwick.dsn");
+        QTest::newRow("database missing") << D::Missing << S::Valid << db << "does not exist";
+        QTest::newRow("data source missing") << D::Valid << S::Missing << dsn << "does not exist";
+        QTest::newRow("database is a folder") << D::Folder << S::Valid << db << "is a folder";
+        QTest::newRow("data source is a folder") << D::Valid << S::Folder << dsn << "is a folder";
+        QTest::newRow("not SQLite") << D::NotSqlite << S::Valid << db << "not a SQLite database";
+        QTest::newRow("empty file") << D::EmptyFile << S::Valid << db << "is empty; it holds no words";
+        QTest::newRow("no table") << D::NoTable << S::Valid << db << "no table \"dictionary\"";
+        QTest::newRow("no DifficultyLevel") << D::NoLevelColumn << S::Valid << db << "no column \"DifficultyLevel\"";
+        QTest::newRow("no meaning") << D::NoMeaningColumn << S::Valid << db << "no column \"meaning\"";
     }
     void badFilesFailOpenWithAClearMessage() {
-        QFETCH(QString, damage);
+        QFETCH(Database, database);
+        QFETCH(DataSource, dataSource);
         QFETCH(QString, file);
         QFETCH(QString, problem);
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("wls.twlf.java"));
         const QString dsn = dir.filePath(QStringLiteral("Tarnwick.dsn"));
-        const QString columns = QStringLiteral("ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT, sentence TEXT");
-        if (damage == QLatin1String("no-level"))
-            QVERIFY(fixture::writeDatabase(dir.path(), {}, QStringLiteral("CREATE TABLE dictionary (%1)").arg(columns)).isEmpty());
-        else if (damage == QLatin1String("no-meaning"))
-            QVERIFY(fixture::writeDatabase(dir.path(), {}, QStringLiteral("CREATE TABLE dictionary (ID, word, sentence, DifficultyLevel)")).isEmpty());
-        else if (damage == QLatin1String("no-table"))
-            QVERIFY(fixture::writeDatabase(dir.path(), {}, QStringLiteral("CREATE TABLE words (ID)")).isEmpty());
-        else if (damage != QLatin1String("no-db") && damage != QLatin1String("db-dir"))
-            QVERIFY(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 3)).isEmpty());
-        if (damage != QLatin1String("no-dsn") && damage != QLatin1String("dsn-dir")) QVERIFY(fixture::writeDsn(dir.path()));
-        if (damage == QLatin1String("db-dir")) QVERIFY(QDir().mkdir(db));
-        if (damage == QLatin1String("dsn-dir")) QVERIFY(QDir().mkdir(dsn));
-        if (damage == QLatin1String("garbage") || damage == QLatin1String("empty")) {
-            QFile f(db);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            if (damage == QLatin1String("garbage")) f.write(QByteArray(4096, '\x5a') + "not a database at all");
+        // A database that holds no rows, its tables as `schema` defines them.
+        const auto withSchema = [&](const char* schema) {
+            return fixture::writeDatabase(dir.path(), {}, QString::fromLatin1(schema)).isEmpty();
+        };
+        switch (database) {
+        case Database::Valid: QVERIFY(fixture::writeDatabase(dir.path(), fixture::numberedRows(1, 3)).isEmpty()); break;
+        case Database::Missing: break;
+        case Database::Folder: QVERIFY(QDir().mkdir(db)); break;
+        case Database::NotSqlite:
+            QVERIFY(fixture::writeBytes(db, QByteArray(4096, '\x5a') + "not a database at all"));
+            break;
+        case Database::EmptyFile: QVERIFY(fixture::writeBytes(db, QByteArray())); break;
+        case Database::NoTable: QVERIFY(withSchema("CREATE TABLE words (ID)")); break;
+        case Database::NoLevelColumn:
+            QVERIFY(
+                withSchema("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT, sentence TEXT)"));
+            break;
+        case Database::NoMeaningColumn:
+            QVERIFY(withSchema("CREATE TABLE dictionary (ID, word, sentence, DifficultyLevel)"));
+            break;
+        }
+        switch (dataSource) {
+        case DataSource::Valid: QVERIFY(fixture::writeDsn(dir.path())); break;
+        case DataSource::Missing: break;
+        case DataSource::Folder: QVERIFY(QDir().mkdir(dsn)); break;
         }
         // A failed Open leaves the folder as it was: not even an empty file
         // gets a header, and no journal appears.
         const auto folderState = [&] {
-            QFile f(db);
             return std::pair(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                             f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+                             fixture::readBytes(db));
         };
         const auto before = folderState();
         Connection cn;
@@ -322,10 +346,9 @@ private Q_SLOTS:
 
     void connectionIsReadOnly() {
         fixture::Folder folder(fixture::numberedRows(1, 3));
-        QFile db(folder.path() + QStringLiteral("/wls.twlf.java"));
-        QVERIFY(db.open(QIODevice::ReadOnly));
-        const QByteArray before = db.readAll();
-        db.close();
+        const QString db = folder.path() + QStringLiteral("/wls.twlf.java");
+        const QByteArray before = fixture::readBytes(db);
+        QVERIFY(!before.isEmpty());
         {
             Connection cn;
             openFolder(cn, folder.path());
@@ -338,8 +361,7 @@ private Q_SLOTS:
             QCOMPARE(cn.State(), 0);
             QVERIFY_THROWS_EXCEPTION(StoreError, rs.Open(QStringLiteral("select * from dictionary"), cn));
         }
-        QVERIFY(db.open(QIODevice::ReadOnly));
-        QCOMPARE(db.readAll(), before);
+        QCOMPARE(fixture::readBytes(db), before);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);  // no journal left behind
     }
 };

@@ -29,30 +29,54 @@ void turnOnAutoScroll(study::frmTWLF* w) {
     emit w->cmbOM->activated(1);
 }
 
+// How the search text differs from a stored word.
+enum class Typed { Exactly, InCapitals, WithATrailingBlank, WithALeadingBlank, Nothing };
+
+QString typed(const QString& word, Typed how) {
+    switch (how) {
+    case Typed::Exactly: return word;
+    case Typed::InCapitals: return word.toUpper();
+    case Typed::WithATrailingBlank: return word + QLatin1Char(' ');
+    case Typed::WithALeadingBlank: return QLatin1Char(' ') + word;
+    case Typed::Nothing: return QString();
+    }
+    return word;
+}
+
+// The box that is open while the automatic stepping ticks.
+enum class OpenBox { NotFound, About, QuitAnsweredNo, QuitAnsweredYes };
+
+// The ways the learner asks to leave.
+enum class QuitBy { ExitButton, AltX, Esc, EscInASelector, CloseBox, ApplicationQuit };
+
+// What the learner tries on the quit question before pressing Enter.
+enum class Attempt { Esc, CloseBox };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Typed)
+Q_DECLARE_METATYPE(OpenBox)
+Q_DECLARE_METATYPE(QuitBy)
+Q_DECLARE_METATYPE(Attempt)
 
 class StudySearchCloseTest : public QObject {
     Q_OBJECT
 
 private slots:
     void search_data() {
-        QTest::addColumn<QString>("variant");
+        QTest::addColumn<Typed>("how");
         QTest::addColumn<bool>("found");
-        QTest::newRow("a word of another list") << "exact" << true;
-        QTest::newRow("other capitals") << "upper" << false;
-        QTest::newRow("an added blank") << "blank" << false;
-        QTest::newRow("a leading blank") << "leading" << false;
-        QTest::newRow("empty search box") << "empty" << false;
+        QTest::newRow("a word of another list") << Typed::Exactly << true;
+        QTest::newRow("other capitals") << Typed::InCapitals << false;
+        QTest::newRow("an added blank") << Typed::WithATrailingBlank << false;
+        QTest::newRow("a leading blank") << Typed::WithALeadingBlank << false;
+        QTest::newRow("empty search box") << Typed::Nothing << false;
     }
     void search() {
-        QFETCH(QString, variant);
+        QFETCH(Typed, how);
         QFETCH(bool, found);
         const auto target = harness::wordsOf(harness::programFolder(), QStringLiteral("ID = 2000")).front();
-        QString text = target.word;
-        if (variant == QLatin1String("upper")) text = text.toUpper();
-        if (variant == QLatin1String("blank")) text += QLatin1Char(' ');
-        if (variant == QLatin1String("leading")) text.prepend(QLatin1Char(' '));
-        if (variant == QLatin1String("empty")) text.clear();
+        const QString text = typed(target.word, how);
         QVERIFY(text != target.word || found);
 
         Harness h;
@@ -83,7 +107,8 @@ private slots:
         } else {
             QCOMPARE(int(h.boxes.size()), 1);
             const harness::Box& box = h.boxes.front();
-            QCOMPARE(box.text, QStringLiteral("Sorry '") + text + QStringLiteral("' is not found in Tarnwick Wordloft"));
+            QCOMPARE(box.text,
+                     QStringLiteral("Sorry '") + text + QStringLiteral("' is not found in Tarnwick Wordloft"));
             QCOMPARE(box.title, QStringLiteral("Tarnwick Wordloft"));
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -109,8 +134,8 @@ private slots:
         h.speech->ClearCalls();
 
         ::search(h.w.get(), QStringLiteral("twin"));
-        QCOMPARE(h.speech->Calls(), (QStringList{"StopSpeaking", "Speak:twin,the first", "StopSpeaking",
-                                                 "Speak:twin,the second"}));
+        QCOMPARE(h.speech->Calls(),
+                 (QStringList{"StopSpeaking", "Speak:twin,the first", "StopSpeaking", "Speak:twin,the second"}));
         QCOMPARE(h->Text2->toPlainText(), QStringLiteral("the second"));
         QCOMPARE(h->Text3->toPlainText(), QStringLiteral("Sentence 7."));
         QCOMPARE(h->Label9->text(), QStringLiteral("1 to 2"));
@@ -147,15 +172,15 @@ private slots:
     // for the box and then steps once through the current word list; after
     // the window has been closed it does nothing.
     void tickWhileABoxIsOpen_data() {
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<OpenBox>("box");
         QTest::addColumn<bool>("steps");
-        QTest::newRow("not-found message") << "not found" << true;
-        QTest::newRow("About box") << "about" << true;
-        QTest::newRow("quit question, No") << "quit no" << true;
-        QTest::newRow("quit question, Yes") << "quit yes" << false;
+        QTest::newRow("not-found message") << OpenBox::NotFound << true;
+        QTest::newRow("About box") << OpenBox::About << true;
+        QTest::newRow("quit question, No") << OpenBox::QuitAnsweredNo << true;
+        QTest::newRow("quit question, Yes") << OpenBox::QuitAnsweredYes << false;
     }
     void tickWhileABoxIsOpen() {
-        QFETCH(QString, box);
+        QFETCH(OpenBox, box);
         QFETCH(bool, steps);
         const auto list = harness::wordsOf(harness::programFolder(), QStringLiteral("ID between 1 and 40"));
         Harness h;
@@ -171,16 +196,16 @@ private slots:
         h.answer = [&](const harness::Box& b) {
             tickTwice();
             if (!b.buttons.testFlag(QMessageBox::Yes)) return QMessageBox::Ok;
-            return box == QLatin1String("quit yes") ? QMessageBox::Yes : QMessageBox::No;
+            return box == OpenBox::QuitAnsweredYes ? QMessageBox::Yes : QMessageBox::No;
         };
         h->setAboutHook(tickTwice);
 
-        if (box == QLatin1String("not found"))
-            ::search(h.w.get(), QStringLiteral("no such word"));
-        else if (box == QLatin1String("about"))
-            h->Command2->click();
-        else
-            h->Command3->click();
+        switch (box) {
+        case OpenBox::NotFound: ::search(h.w.get(), QStringLiteral("no such word")); break;
+        case OpenBox::About: h->Command2->click(); break;
+        case OpenBox::QuitAnsweredNo:
+        case OpenBox::QuitAnsweredYes: h->Command3->click(); break;
+        }
         QVERIFY(unchangedDuringBox);
         h.speech->ClearCalls();
 
@@ -190,7 +215,7 @@ private slots:
             QCOMPARE(h->Label9->text(), QStringLiteral("2 to 40"));
             QVERIFY(!h->Label9->isHidden());
             QCOMPARE(h->rsWords->State(), 1);
-            QCOMPARE(h.speakCalls().size(), box == QLatin1String("not found") ? 2 : 1);
+            QCOMPARE(h.speakCalls().size(), box == OpenBox::NotFound ? 2 : 1);
         } else {
             QCOMPARE(h.speech->Calls(), QStringList());
             QCOMPARE(h->cnWords->State(), 0);
@@ -208,21 +233,28 @@ private slots:
     }
 
     void quit_data() {
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<QuitBy>("source");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<bool>("afterSearch");
-        const char* sources[] = {"Exit button", "Alt+X", "Esc", "Esc in a selector", "close box", "application quit"};
-        for (const char* source : sources) {
+        const std::pair<QuitBy, const char*> sources[] = {
+            {QuitBy::ExitButton, "Exit button"},
+            {QuitBy::AltX, "Alt+X"},
+            {QuitBy::Esc, "Esc"},
+            {QuitBy::EscInASelector, "Esc in a selector"},
+            {QuitBy::CloseBox, "close box"},
+            {QuitBy::ApplicationQuit, "application quit"},
+        };
+        for (const auto& [source, name] : sources) {
             for (bool yes : {true, false}) {
                 for (bool afterSearch : {false, true}) {
-                    QTest::addRow("%s, %s%s", source, yes ? "Yes" : "No", afterSearch ? ", after a search" : "")
-                        << QString::fromLatin1(source) << yes << afterSearch;
+                    QTest::addRow("%s, %s%s", name, yes ? "Yes" : "No", afterSearch ? ", after a search" : "")
+                        << source << yes << afterSearch;
                 }
             }
         }
     }
     void quit() {
-        QFETCH(QString, source);
+        QFETCH(QuitBy, source);
         QFETCH(bool, yes);
         QFETCH(bool, afterSearch);
         const auto found = harness::wordsOf(harness::programFolder(), QStringLiteral("ID = 77")).front();
@@ -240,22 +272,24 @@ private slots:
         h.onUnloadBackdrop = [&] { closedBeforeBackdrop = h->rsWords->State() + h->cnWords->State(); };
         h.answer = [&](const harness::Box&) { return yes ? QMessageBox::Yes : QMessageBox::No; };
 
-        if (source == QLatin1String("Exit button")) {
-            h->Command3->click();
-        } else if (source == QLatin1String("Alt+X")) {
+        switch (source) {
+        case QuitBy::ExitButton: h->Command3->click(); break;
+        case QuitBy::AltX:
             // The access key presses the button the way a click does, which
             // completes a moment later.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
             QTRY_COMPARE(int(h.boxes.size()), 1);
-        } else if (source == QLatin1String("Esc")) {
+            break;
+        case QuitBy::Esc:
             h->Text1->setFocus();
             QTest::keyClick(h->Text1, Qt::Key_Escape);
-        } else if (source == QLatin1String("Esc in a selector")) {
+            break;
+        case QuitBy::EscInASelector:
             h->cmbDictation->setFocus();
             QTest::keyClick(h->windowHandle(), Qt::Key_Escape);
-        } else if (source == QLatin1String("close box")) {
-            h->windowHandle()->close();
-        } else {
+            break;
+        case QuitBy::CloseBox: h->windowHandle()->close(); break;
+        case QuitBy::ApplicationQuit: {
             // The application's own loop asked to quit; when the window stays
             // open the loop is left by hand.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -264,6 +298,8 @@ private slots:
             connect(&leave, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
             leave.start(0);
             QCoreApplication::exec();
+            break;
+        }
         }
 
         QCOMPARE(int(h.boxes.size()), 1);
@@ -301,13 +337,13 @@ private slots:
     // box itself give no answer, and Enter still gives the default, Yes. The
     // not-found message keeps Esc: OK is its only answer.
     void quitQuestionHasNoCancelAnswer_data() {
-        QTest::addColumn<QString>("attempt");
-        QTest::newRow("Esc") << "Esc";
-        QTest::newRow("close box") << "close box";
-        QTest::newRow("Esc, then close box") << "Esc, close box";
+        QTest::addColumn<QList<Attempt>>("attempts");
+        QTest::newRow("Esc") << QList<Attempt>{Attempt::Esc};
+        QTest::newRow("close box") << QList<Attempt>{Attempt::CloseBox};
+        QTest::newRow("Esc, then close box") << QList<Attempt>{Attempt::Esc, Attempt::CloseBox};
     }
     void quitQuestionHasNoCancelAnswer() {
-        QFETCH(QString, attempt);
+        QFETCH(QList<Attempt>, attempts);
         study::SetFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
         study::frmTWLF w(std::make_unique<FakeSpeech>());
         w.Form_Load();
@@ -321,11 +357,11 @@ private slots:
             if (!box) return;
             ++asked;
             QVERIFY(QTest::qWaitForWindowExposed(box));
-            for (const QString& a : attempt.split(QStringLiteral(", "))) {
-                if (a == QLatin1String("Esc"))
-                    QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
-                else
-                    box->windowHandle()->close();
+            for (const Attempt attempt : attempts) {
+                switch (attempt) {
+                case Attempt::Esc: QTest::keyClick(box->windowHandle(), Qt::Key_Escape); break;
+                case Attempt::CloseBox: box->windowHandle()->close(); break;
+                }
             }
             openAfterAttempt = box->isVisible() && QApplication::activeModalWidget() == box;
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
@@ -378,8 +414,8 @@ private slots:
                 seen.buttons.clear();
                 for (QAbstractButton* b : box->buttons()) seen.buttons << box->standardButton(b);
                 std::sort(seen.buttons.begin(), seen.buttons.end());
-                seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
-                                                          : QMessageBox::NoButton;
+                seen.defaultButton =
+                    box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
                 box->button(answer)->click();
             });
         };

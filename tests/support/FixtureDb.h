@@ -29,13 +29,17 @@ inline QVariant nullable(const std::optional<QString>& v) {
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// The table `dictionary` as the shipped database defines it.
+inline QString dictionarySchema() {
+    return QStringLiteral("CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT, sentence TEXT, "
+                          "DifficultyLevel TEXT)");
+}
+
 // Writes a database with the table `dictionary` holding `rows` into
 // `folder`. `schema` replaces the table definition when a test needs a
 // broken one. Returns an empty string on success, else the error.
 inline QString writeDatabase(const QString& folder, const std::vector<Row>& rows,
-                             const QString& schema = QStringLiteral(
-                                 "CREATE TABLE dictionary (ID INTEGER PRIMARY KEY, word TEXT, meaning TEXT, "
-                                 "sentence TEXT, DifficultyLevel TEXT)")) {
+                             const QString& schema = dictionarySchema()) {
     const QString name = QStringLiteral("fixture-writer");
     QString error;
     {
@@ -54,7 +58,10 @@ inline QString writeDatabase(const QString& folder, const std::vector<Row>& rows
                 q.addBindValue(nullable(r.meaning));
                 q.addBindValue(nullable(r.sentence));
                 q.addBindValue(nullable(r.level));
-                if (!q.exec()) { error = q.lastError().text(); break; }
+                if (!q.exec()) {
+                    error = q.lastError().text();
+                    break;
+                }
             }
             q.exec(QStringLiteral("COMMIT"));
         }
