@@ -37,7 +37,7 @@ qint64 NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clo
 struct Probe {
     qint64 firstAt = 0;
     qint64 settledAt = 0;
-    std::unique_ptr<speech::Speech> speech = speech::CreateSpeech();
+    std::unique_ptr<speech::Speech> speech = speech::createSpeech();
 
     Probe() {
         HelperLink& link = HelperLink::Instance();

@@ -8,11 +8,7 @@
 #include <QString>
 
 #include "shell/Registry.h"
-
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "shell/frmAboutDesign.h"
 
 namespace shell {
 
@@ -39,8 +35,9 @@ public:
 };
 
 // The About box: title, version, description, contact lines and picture, and
-// a button that starts the system-information tool.
-class frmAbout : public QDialog {
+// a button that starts the system-information tool. Its designed controls
+// (cmdOK, Text1, ...) are the members of frmAboutControls.
+class frmAbout : public QDialog, public frmAboutControls {
     Q_OBJECT
 public:
     explicit frmAbout(SysInfoPlatform platform, QWidget* parent = nullptr);
@@ -66,16 +63,6 @@ public:
     // RegistryValueError.
     bool GetKeyValue(RegKey rootKey, const QString& keyPath, const QString& valueName, QString& valueText);
 
-    QLabel* lblTitle = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblDescription = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QLabel* lblDisclaimer = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdSysInfo = nullptr;
-    QLabel* Image1 = nullptr;
-    QFrame* Line1 = nullptr;
-
     // Esc and the close box press OK.
     void reject() override;
 
@@ -84,8 +71,7 @@ public:
     static QString ApplicationTitle();
 
 private:
-    void buildControls();
-    void ShowUnavailable();
+    void showUnavailable();
 
     SysInfoPlatform platform_;
 };

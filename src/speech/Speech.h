@@ -41,16 +41,16 @@ Q_SIGNALS:
 // reports `unavailable`, and tries a new helper for the next one. Returns at
 // once. The ALSA device is "default" unless the environment variable
 // TARNWICK_ALSA_DEVICE names another one.
-std::unique_ptr<Speech> CreateSpeech(QObject* parent = nullptr);
+std::unique_ptr<Speech> createSpeech(QObject* parent = nullptr);
 
 // The start-up holds the helper back while its first window is being
-// painted (HoldSpeechStart before that window speaks, ReleaseSpeechStart
+// painted (holdSpeechStart before that window speaks, releaseSpeechStart
 // once it has painted); what is spoken meanwhile waits, and is heard as soon
 // as the helper runs. Both are harmless when repeated.
-void HoldSpeechStart();
-void ReleaseSpeechStart();
+void holdSpeechStart();
+void releaseSpeechStart();
 
 // Accepts every operation and never makes a sound or reports anything.
-std::unique_ptr<Speech> CreateSilentSpeech(QObject* parent = nullptr);
+std::unique_ptr<Speech> createSilentSpeech(QObject* parent = nullptr);
 
 }  // namespace speech

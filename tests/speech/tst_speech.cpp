@@ -84,7 +84,7 @@ qint64 DrainPipe(int fd) {
 
 std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
-    return speech::CreateSpeech();
+    return speech::createSpeech();
 }
 
 enum class Interruption { Stop, Disable, Replace };

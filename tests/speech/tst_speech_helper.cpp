@@ -64,7 +64,7 @@ bool ProcessEnded(qint64 pid) {
 
 std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
-    return speech::CreateSpeech();
+    return speech::createSpeech();
 }
 
 enum class Fault { Segv, Kill, Stop };

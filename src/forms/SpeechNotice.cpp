@@ -1,4 +1,4 @@
-#include "study/SpeechNotice.h"
+#include "forms/SpeechNotice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,13 +6,13 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace study {
+namespace forms {
 
 namespace {
 
 const QString kStudyWindow = QStringLiteral("frmTWLF");
 
-QWidget* VisibleStudyWindow() {
+QWidget* visibleStudyWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == kStudyWindow && w->isVisible()) return w;
     return nullptr;
@@ -21,7 +21,7 @@ QWidget* VisibleStudyWindow() {
 // Puts the notice in front, active and with the keyboard focus on its
 // button, so that the Enter meant for it closes it (and does not reach the
 // window behind).
-void Present(QMessageBox* box) {
+void present(QMessageBox* box) {
     box->show();
     box->raise();
     box->activateWindow();
@@ -49,7 +49,7 @@ protected:
                     box, [box, study = QPointer<QWidget>(study)] {
                         if (!study) return;
                         box->setParent(study, box->windowFlags());
-                        Present(box);
+                        present(box);
                     },
                     Qt::QueuedConnection);
                 deleteLater();
@@ -64,7 +64,7 @@ private:
 
 }  // namespace
 
-void NotifySpeechUnavailable(const QString& reason) {
+void notifySpeechUnavailable(const QString& reason) {
     // The splash and the study window each hold a speech instance; when the
     // sound device is missing both report it, and the learner hears about it
     // once.
@@ -74,7 +74,7 @@ void NotifySpeechUnavailable(const QString& reason) {
 
     QString text = QStringLiteral("Speech is not available, so the words are shown without being spoken.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
-    QWidget* study = VisibleStudyWindow();
+    QWidget* study = visibleStudyWindow();
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarnwick Wordloft"), text,
                                 QMessageBox::Ok, study);
     box->setObjectName(QStringLiteral("speechUnavailableNotice"));
@@ -82,7 +82,7 @@ void NotifySpeechUnavailable(const QString& reason) {
     box->setWindowModality(Qt::NonModal);
     box->setDefaultButton(QMessageBox::Ok);
     if (!study) new FollowStudyWindow(box);
-    Present(box);
+    present(box);
 }
 
-}  // namespace study
+}  // namespace forms

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-namespace study {
+namespace forms {
 
 // Tells the learner once per process, without blocking (a non-modal message
 // box), that speech is unavailable. Both speech instances (study window and
 // splash) connect their `unavailable` signal to it.
-void NotifySpeechUnavailable(const QString& reason);
+void notifySpeechUnavailable(const QString& reason);
 
-}  // namespace study
+}  // namespace forms
