@@ -219,7 +219,7 @@ struct Form {
 template <class S, std::size_t N>
 consteval Form<S> form(const Window& window, const Control (&rows)[N]) {
     static_assert(std::is_standard_layout_v<S>);
-    static_assert(sizeof(S) == N * sizeof(QWidget*), "every member of the control struct needs its row");
+    static_assert(sizeof(S) == N * sizeof(void*), "every member of the control struct needs its row");
     for (std::size_t i = 0; i < N; ++i) {
         if (rows[i].slot.owner != &kOwner<S>) throw "a row fills another window's controls";
         if (rows[i].slot.widget != widgetClassOf(rows[i].kind))

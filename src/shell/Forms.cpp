@@ -1,7 +1,6 @@
 #include "shell/Forms.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include "forms/Design.h"
 #include "forms/Fatal.h"
@@ -40,12 +39,15 @@ Forms::~Forms() {
 //    splash then unloads itself, and is destroyed once the study window is
 //    up.
 void Forms::wire(frmSplash* splash) {
-    connect(splash, &frmSplash::painted, this, [this] {
-        QTimer::singleShot(0, this, [this] {
+    // Queued: it runs after the paint, when the events waiting by then have
+    // been handled.
+    connect(
+        splash, &frmSplash::painted, this,
+        [this] {
             speech::releaseSpeechStart();
             warmUp();
-        });
-    });
+        },
+        Qt::QueuedConnection);
     connect(splash, &frmSplash::ended, this, &Forms::showBackdrop);
     connect(splash, &frmSplash::unloaded, this, [this, splash] {
         splash_ = nullptr;

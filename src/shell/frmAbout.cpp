@@ -145,7 +145,8 @@ bool frmAbout::GetKeyValue(RegKey rootKey, const QString& keyPath, const QString
         valueText = kept;
     } else if (type == kRegDword) {
         QString digits;
-        for (int i = kept.size() - 1; i >= 0; --i) digits += QString::number(kept.at(i).unicode(), 16).toUpper();
+        for (qsizetype i = kept.size() - 1; i >= 0; --i)
+            digits += QString::number(kept.at(i).unicode(), 16).toUpper();
         valueText = FormatHexText(QStringLiteral("&h") + digits);
     }
     return true;

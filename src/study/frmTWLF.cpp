@@ -117,6 +117,7 @@ frmTWLF::~frmTWLF() {
         combo->removeEventFilter(this);
     Timer1->stop();
     Timer2->stop();
+    deferredTick_->stop();
 }
 
 void frmTWLF::setDataFolder(const QString& folder) { dataFolder_ = folder; }
@@ -158,6 +159,12 @@ void frmTWLF::buildControls() {
     Timer2->setInterval(50000);
     Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->start();
+
+    // A tick held back while a box was open, performed once the handler
+    // that opened the box has finished.
+    deferredTick_ = new QTimer(this);
+    deferredTick_->setSingleShot(true);
+    deferredTick_->setInterval(0);
 }
 
 void frmTWLF::connectHandlers() {
@@ -174,6 +181,7 @@ void frmTWLF::connectHandlers() {
     on(Command3, &QPushButton::clicked, &frmTWLF::Command3_Click);
     on(Timer1, &QTimer::timeout, &frmTWLF::Timer1_Timer);
     on(Timer2, &QTimer::timeout, &frmTWLF::Timer2_Timer);
+    on(deferredTick_, &QTimer::timeout, &frmTWLF::performDeferredTick);
     // The choice event: an entry chosen with the mouse or with a key.
     on(cmbWL, &QComboBox::activated, &frmTWLF::cmbWL_Click);
     on(cmbDifficultyLevel, &QComboBox::activated, &frmTWLF::cmbDifficultyLevel_Click);
@@ -207,8 +215,9 @@ bool frmTWLF::eventFilter(QObject* watched, QEvent* event) {
                 {cmbOM, &frmTWLF::cmbOM_KeyDown},
                 {cmbInterval, &frmTWLF::cmbInterval_KeyDown},
                 {cmbDictation, &frmTWLF::cmbDictation_KeyDown}};
-            for (const auto& [combo, handler] : handlers) {
-                if (watched == combo) {
+            for (const auto& entry : handlers) {
+                if (watched == entry.first) {
+                    const auto handler = entry.second;
                     forms::guarded([&] { (this->*handler)(code, shift); });
                     break;
                 }
@@ -386,8 +395,7 @@ void frmTWLF::modal(F&& f) {
             if (--w->modalDepth_ == 0 && w->tickDeferred_) {
                 w->tickDeferred_ = false;
                 // After the handler that opened the box has finished.
-                QMetaObject::invokeMethod(
-                    w, [window = w] { forms::guarded([window] { window->performDeferredTick(); }); }, Qt::QueuedConnection);
+                w->deferredTick_->start();
             }
         }
     } depth(this);

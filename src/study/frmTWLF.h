@@ -136,6 +136,7 @@ private:
 
     QString dataFolder_;
     MessageBoxHook messageBox_;
+    QTimer* deferredTick_ = nullptr;
     QPointer<QWidget> announcedOn_;
     int modalDepth_ = 0;
     bool tickDeferred_ = false;
