@@ -12,7 +12,7 @@ namespace shell {
 Forms::Options Forms::Options::host() {
     Options o;
     o.createSpeech = [] { return speech::createSpeech(); };
-    o.sysInfo = SysInfoPlatform::Host();
+    o.sysInfo = SysInfoPlatform::host();
     return o;
 }
 

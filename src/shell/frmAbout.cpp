@@ -22,7 +22,7 @@ constexpr int kValueBufferSize = 1024;
 
 // ---------------------------------------------------------------- platform
 
-SysInfoPlatform SysInfoPlatform::Host() {
+SysInfoPlatform SysInfoPlatform::host() {
     SysInfoPlatform p;
 #ifdef Q_OS_WIN
     p.registry = std::make_shared<WindowsRegistry>();
@@ -43,7 +43,7 @@ SysInfoPlatform SysInfoPlatform::Host() {
     return p;
 }
 
-QString FormatHexText(const QString& text) {
+QString formatHexText(const QString& text) {
     if (!text.startsWith(QLatin1String("&h"), Qt::CaseInsensitive)) return text;
     const QString digits = text.mid(2);
     if (digits.isEmpty() || digits.size() > 8) return text;
@@ -54,7 +54,7 @@ QString FormatHexText(const QString& text) {
 
 // ---------------------------------------------------------------- the box
 
-QString frmAbout::ApplicationTitle() { return QStringLiteral("Tarnwick Wordloft 0.7 Alph"); }
+QString frmAbout::applicationTitle() { return QStringLiteral("Tarnwick Wordloft 0.7 Alph"); }
 
 frmAbout::frmAbout(SysInfoPlatform platform, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -82,7 +82,7 @@ void frmAbout::cmdSysInfo_Click() { StartSysInfo(); }
 void frmAbout::reject() { cmdOK->click(); }
 
 void frmAbout::showUnavailable() {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(),
                     QStringLiteral("System Information Is Unavailable At This Time"), QMessageBox::Ok, this);
     box.exec();
 }
@@ -110,16 +110,16 @@ bool frmAbout::GetKeyValue(RegKey rootKey, const QString& keyPath, const QString
     Registry& registry = *platform_.registry;
 
     // The key is closed on every way out, the failure thrown included.
-    struct OpenKey {
+    struct openKey {
         Registry& registry;
         RegKey handle = 0;
         bool open = false;
-        ~OpenKey() {
-            if (open) registry.CloseKey(handle);
+        ~openKey() {
+            if (open) registry.closeKey(handle);
         }
     } key{registry};
 
-    if (registry.OpenKey(rootKey, keyPath.toLatin1(), 0, kKeyAccessAboutBox, key.handle) != kErrorSuccess) {
+    if (registry.openKey(rootKey, keyPath.toLatin1(), 0, kKeyAccessAboutBox, key.handle) != kErrorSuccess) {
         valueText.clear();
         return false;
     }
@@ -128,7 +128,7 @@ bool frmAbout::GetKeyValue(RegKey rootKey, const QString& keyPath, const QString
     QByteArray buffer(kValueBufferSize, '\0');
     std::uint32_t length = kValueBufferSize;
     std::uint32_t type = 0;
-    if (registry.QueryValue(key.handle, valueName.toLatin1(), type, buffer.data(), length) != kErrorSuccess) {
+    if (registry.queryValue(key.handle, valueName.toLatin1(), type, buffer.data(), length) != kErrorSuccess) {
         valueText.clear();
         return false;
     }
@@ -147,7 +147,7 @@ bool frmAbout::GetKeyValue(RegKey rootKey, const QString& keyPath, const QString
         QString digits;
         for (qsizetype i = kept.size() - 1; i >= 0; --i)
             digits += QString::number(kept.at(i).unicode(), 16).toUpper();
-        valueText = FormatHexText(QStringLiteral("&h") + digits);
+        valueText = formatHexText(QStringLiteral("&h") + digits);
     }
     return true;
 }

@@ -25,7 +25,7 @@ struct SysInfoPlatform {
 
     // The host's: the registry (or, off Windows, the read-only view of it),
     // the file system and a detached process.
-    static SysInfoPlatform Host();
+    static SysInfoPlatform host();
 };
 
 // A registry value that cannot be turned into text (a zero length).
@@ -68,7 +68,7 @@ public:
 
     // The application title, which message boxes without a title of their
     // own carry.
-    static QString ApplicationTitle();
+    static QString applicationTitle();
 
 private:
     void showUnavailable();
@@ -79,6 +79,6 @@ private:
 // "&h" followed by hexadecimal digits, formatted as a plain value would be:
 // at most eight digits are read as an unsigned number and written in
 // decimal; anything else is returned unchanged.
-QString FormatHexText(const QString& text);
+QString formatHexText(const QString& text);
 
 }  // namespace shell
