@@ -147,7 +147,7 @@ BENCHMARK(BM_PaintedClick_MillionCharactersOfWords)
 void BM_NextWordClickToFirstSample(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     qint64 firstAt = 0;
-    auto& link = speech::detail::HelperLink::Instance();
+    auto& link = speech::detail::HelperLink::instance();
     study::frmTWLF window(speech::createSpeech());
     QObject::connect(&link, &speech::detail::HelperLink::firstSamples, &window,
                      [&firstAt](quint64, qint64 ns) { firstAt = ns; });

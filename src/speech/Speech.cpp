@@ -18,12 +18,12 @@ public:
 }  // namespace
 
 std::unique_ptr<Speech> createSpeech(QObject* parent) {
-    return std::make_unique<detail::HelperSpeech>(detail::AlsaDeviceFromEnvironment(), parent);
+    return std::make_unique<detail::HelperSpeech>(detail::alsaDeviceFromEnvironment(), parent);
 }
 
-void holdSpeechStart() { detail::HelperLink::Instance().HoldStart(); }
+void holdSpeechStart() { detail::HelperLink::instance().holdStart(); }
 
-void releaseSpeechStart() { detail::HelperLink::Instance().ReleaseStart(); }
+void releaseSpeechStart() { detail::HelperLink::instance().releaseStart(); }
 
 std::unique_ptr<Speech> createSilentSpeech(QObject* parent) {
     return std::make_unique<SilentSpeech>(parent);

@@ -24,7 +24,7 @@ public:
 
     // True from a heard Speak until its sound has played out or been cut
     // off. Never blocks; the caller's thread only reads a flag.
-    virtual bool IsSpeaking() const { return false; }
+    virtual bool isSpeaking() const { return false; }
 
 Q_SIGNALS:
     // Emitted at most once per instance, from the thread that owns it, when
