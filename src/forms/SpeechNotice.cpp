@@ -10,11 +10,13 @@ namespace forms {
 
 namespace {
 
-const QString kStudyWindow = QStringLiteral("frmTWLF");
+constexpr char kNoticeOwner[] = "wordloftNoticeOwner";
 
-QWidget* visibleStudyWindow() {
+bool isNoticeOwner(const QObject* o) { return o->property(kNoticeOwner).toBool(); }
+
+QWidget* visibleNoticeOwner() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == kStudyWindow && w->isVisible()) return w;
+        if (isNoticeOwner(w) && w->isVisible()) return w;
     return nullptr;
 }
 
@@ -39,7 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == kStudyWindow && watched->isWidgetType()) {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && isNoticeOwner(watched)) {
             auto* study = static_cast<QWidget*>(watched);
             if (study->isWindow() && box_ && box_->isVisible()) {
                 qApp->removeEventFilter(this);
@@ -64,6 +66,8 @@ private:
 
 }  // namespace
 
+void setNoticeOwner(QWidget* window) { window->setProperty(kNoticeOwner, true); }
+
 void notifySpeechUnavailable(const QString& reason) {
     // The splash and the study window each hold a speech instance; when the
     // sound device is missing both report it, and the learner hears about it
@@ -74,7 +78,7 @@ void notifySpeechUnavailable(const QString& reason) {
 
     QString text = QStringLiteral("Speech is not available, so the words are shown without being spoken.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
-    QWidget* study = visibleStudyWindow();
+    QWidget* study = visibleNoticeOwner();
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarnwick Wordloft"), text,
                                 QMessageBox::Ok, study);
     box->setObjectName(QStringLiteral("speechUnavailableNotice"));

@@ -132,6 +132,8 @@ void frmTWLF::setMessageBoxHook(MessageBoxHook hook) {
 void frmTWLF::buildControls() {
     forms::build(this, static_cast<frmTWLFControls&>(*this), D::form());
     setSizeGripEnabled(false);
+    // The notice that speech is unavailable belongs to this window.
+    forms::setNoticeOwner(this);
 
     // The selector itself holds the keyboard focus (its field hands the
     // focus on to it) and passes keys to the field by a direct call that no
