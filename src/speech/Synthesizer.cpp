@@ -148,7 +148,7 @@ Synthesizer::Result Synthesizer::synthesize(const std::string& text, int wordsPe
         flite_text_to_speech(pieces[i].text.c_str(), voice, "none");
         // A pause after the last piece would only delay the end.
         if (pieces[i].pauseMs > 0 && i + 1 < pieces.size() && !run.aborted) {
-            const std::size_t silence = static_cast<std::size_t>(
+            const auto silence = static_cast<std::size_t>(
                 std::int64_t(pieces[i].pauseMs) * startStatus.sampleRate / 1000 * kNaturalRate / rate);
             const std::vector<std::int16_t> quiet(static_cast<std::size_t>(kBlockSamples), 0);
             for (std::size_t done = 0; done < silence && !run.aborted;) {
