@@ -141,14 +141,20 @@ constexpr WidgetClass widgetClass() {
     else static_assert(std::is_same_v<W, void>, "no kind of control makes this widget class");
 }
 
-// Stands for the control struct S in the rows: its address is S's mark.
+// Stand for the control struct S and for one of its members in the rows:
+// their addresses are the marks that the checks below compare. (Addresses
+// of variables compare in a constant expression under every compiler
+// setting; function pointers do not under GCC's -fsanitize=undefined.)
 template <class S>
 inline constexpr char kOwner = 0;
+template <auto Member>
+inline constexpr char kMember = 0;
 
 // The member of a window's control struct that a row fills.
 struct Slot {
     WidgetClass widget;
     const void* owner;
+    const void* member;
     void (*store)(void* controls, QWidget* made);
 };
 
@@ -167,7 +173,7 @@ template <auto Member>
 constexpr Slot into() {
     using Owner = typename detail::MemberOf<decltype(Member)>::Owner;
     using Widget = typename detail::MemberOf<decltype(Member)>::Widget;
-    return {widgetClass<Widget>(), &kOwner<Owner>,
+    return {widgetClass<Widget>(), &kOwner<Owner>, &kMember<Member>,
             [](void* controls, QWidget* made) { static_cast<Owner*>(controls)->*Member = static_cast<Widget*>(made); }};
 }
 
@@ -225,7 +231,7 @@ consteval Form<S> form(const Window& window, const Control (&rows)[N]) {
         if (rows[i].slot.widget != widgetClassOf(rows[i].kind))
             throw "a row's kind does not make the widget class of its member";
         for (std::size_t j = 0; j < i; ++j)
-            if (rows[j].slot.store == rows[i].slot.store) throw "two rows fill one member";
+            if (rows[j].slot.member == rows[i].slot.member) throw "two rows fill one member";
     }
     return {&window, rows};
 }
