@@ -141,14 +141,14 @@ constexpr WidgetClass widgetClass() {
     else static_assert(std::is_same_v<W, void>, "no kind of control makes this widget class");
 }
 
-// Stand for the control struct S and for one of its members in the rows:
-// their addresses are the marks that the checks below compare. (Addresses
-// of variables compare in a constant expression under every compiler
-// setting; function pointers do not under GCC's -fsanitize=undefined.)
+// Stands for the control struct S in the rows: its address is S's mark. A
+// member's mark is its address in kProbe<S>: two members of one object
+// compare in a constant expression under every compiler setting (the
+// addresses of two distinct variables do not under GCC's sanitizers).
 template <class S>
 inline constexpr char kOwner = 0;
-template <auto Member>
-inline constexpr char kMember = 0;
+template <class S>
+inline constexpr S kProbe{};
 
 // The member of a window's control struct that a row fills.
 struct Slot {
@@ -173,7 +173,7 @@ template <auto Member>
 constexpr Slot into() {
     using Owner = typename detail::MemberOf<decltype(Member)>::Owner;
     using Widget = typename detail::MemberOf<decltype(Member)>::Widget;
-    return {widgetClass<Widget>(), &kOwner<Owner>, &kMember<Member>,
+    return {widgetClass<Widget>(), &kOwner<Owner>, &(kProbe<Owner>.*Member),
             [](void* controls, QWidget* made) { static_cast<Owner*>(controls)->*Member = static_cast<Widget*>(made); }};
 }
 
