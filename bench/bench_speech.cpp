@@ -31,16 +31,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using speech::detail::HelperLink;
 
-qint64 NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 // A speech instance, and what the helper said about its sound.
 struct Probe {
     qint64 firstAt = 0;
     qint64 settledAt = 0;
-    std::unique_ptr<speech::Speech> speech = speech::CreateSpeech();
+    std::unique_ptr<speech::Speech> speech = speech::createSpeech();
 
     Probe() {
-        HelperLink& link = HelperLink::Instance();
+        HelperLink& link = HelperLink::instance();
         QObject::connect(&link, &HelperLink::firstSamples, speech.get(),
                          [this](quint64, qint64 ns) { firstAt = ns; });
         QObject::connect(&link, &HelperLink::settledAt, speech.get(),
@@ -64,7 +64,7 @@ struct Probe {
         return true;
     }
     bool AwaitFirstSample() { return Await([this] { return firstAt != 0; }); }
-    bool AwaitIdle() { return Await([this] { return !speech->IsSpeaking(); }); }
+    bool AwaitIdle() { return Await([this] { return !speech->isSpeaking(); }); }
     // Speaks once and waits for it, so the helper, the engine and the
     // device are up.
     void WarmUp() {
@@ -81,7 +81,7 @@ struct Probe {
 class Durations {
 public:
     void Add(Clock::duration d) { samples_.push_back(std::chrono::duration<double>(d).count()); }
-    void Report(benchmark::State& state) {
+    void report(benchmark::State& state) {
         if (samples_.empty())
             return;
         std::sort(samples_.begin(), samples_.end());
@@ -109,7 +109,7 @@ void BM_Speak(benchmark::State& state) {
         durations.Add(elapsed);
     }
     probe.speech->StopSpeaking();
-    durations.Report(state);
+    durations.report(state);
 }
 BENCHMARK(BM_Speak)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -120,7 +120,7 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
     for (auto _ : state) {
         probe.AwaitIdle();
         probe.Arm();
-        const qint64 start = NowNs();
+        const qint64 start = nowNs();
         probe.speech->Speak(kEntry);
         if (!probe.AwaitFirstSample()) {
             state.SkipWithError("no sound reached the device");
@@ -131,7 +131,7 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
         durations.Add(elapsed);
         probe.speech->StopSpeaking();
     }
-    durations.Report(state);
+    durations.report(state);
 }
 BENCHMARK(BM_SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
@@ -152,9 +152,9 @@ void MeasureStop(benchmark::State& state, bool untilSilent) {
             break;
         }
         probe.settledAt = 0;
-        const qint64 start = NowNs();
+        const qint64 start = nowNs();
         probe.speech->StopSpeaking();
-        qint64 end = NowNs();
+        qint64 end = nowNs();
         if (untilSilent) {
             probe.AwaitIdle();
             end = probe.settledAt;
@@ -163,7 +163,7 @@ void MeasureStop(benchmark::State& state, bool untilSilent) {
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         durations.Add(elapsed);
     }
-    durations.Report(state);
+    durations.report(state);
 }
 
 void BM_StopSpeaking(benchmark::State& state) { MeasureStop(state, false); }
@@ -188,7 +188,7 @@ void BM_DestroyWhileSpeaking(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         durations.Add(elapsed);
     }
-    durations.Report(state);
+    durations.report(state);
 }
 BENCHMARK(BM_DestroyWhileSpeaking)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 

@@ -90,8 +90,8 @@ void nextWordClick(benchmark::State& state, std::unique_ptr<speech::Speech> (*cr
     if (speech->spoken - spokenBefore != clicks) state.SkipWithError("a click did not start speech");
 }
 
-void BM_NextWordClick_SilentSpeech(benchmark::State& state) { nextWordClick(state, speech::CreateSilentSpeech); }
-void BM_NextWordClick_Engine(benchmark::State& state) { nextWordClick(state, speech::CreateSpeech); }
+void BM_NextWordClick_SilentSpeech(benchmark::State& state) { nextWordClick(state, speech::createSilentSpeech); }
+void BM_NextWordClick_Engine(benchmark::State& state) { nextWordClick(state, speech::createSpeech); }
 
 // Word list 1 of a small database: every row's meaning is `meaningLength`
 // characters long, without a blank when `blank` is false. The clicks go back
@@ -108,7 +108,7 @@ void paintedClick(benchmark::State& state, qsizetype meaningLength, bool blank) 
         state.SkipWithError("cannot write the database");
         return;
     }
-    study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+    study::frmTWLF window(speech::createSilentSpeech(nullptr));
     window.setDataFolder(dir.path());
     try {
         window.Form_Load();
@@ -147,8 +147,8 @@ BENCHMARK(BM_PaintedClick_MillionCharactersOfWords)
 void BM_NextWordClickToFirstSample(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     qint64 firstAt = 0;
-    auto& link = speech::detail::HelperLink::Instance();
-    study::frmTWLF window(speech::CreateSpeech());
+    auto& link = speech::detail::HelperLink::instance();
+    study::frmTWLF window(speech::createSpeech());
     QObject::connect(&link, &speech::detail::HelperLink::firstSamples, &window,
                      [&firstAt](quint64, qint64 ns) { firstAt = ns; });
     try {
@@ -223,7 +223,7 @@ void BM_NextWordClickUntilPainted(benchmark::State& state) {
         state.SkipWithError("needs an X display: xvfb-run -a env QT_QPA_PLATFORM=xcb bench_study");
         return;
     }
-    study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+    study::frmTWLF window(speech::createSilentSpeech(nullptr));
     try {
         window.Form_Load();
     } catch (const std::exception& e) {
@@ -266,7 +266,7 @@ BENCHMARK(BM_NextWordClickUntilPainted)->Unit(benchmark::kMicrosecond)->Repetiti
 void BM_AutoScrollFirstSteps(benchmark::State& state) {
     constexpr int kSteps = 3;
     for (auto _ : state) {
-        study::frmTWLF window(speech::CreateSilentSpeech(nullptr));
+        study::frmTWLF window(speech::createSilentSpeech(nullptr));
         try {
             window.Form_Load();
         } catch (const std::exception& e) {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const int interval = argc > 2 ? std::atoi(argv[2]) : 20;
     const int sampleSeconds = argc > 3 ? std::atoi(argv[3]) : 30;
 
-    study::frmTWLF window(speech::CreateSpeech());
+    study::frmTWLF window(speech::createSpeech());
     window.setMessageBoxHook([](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
                                 QMessageBox::StandardButton) { return QMessageBox::Ok; });
     window.Form_Load();

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) return failWith(QStringLiteral("usage: mkdict WORDLIST.tsv OUT_DIR"));
-    const QString tsvPath = args.at(1);
-    const QString outDir = args.at(2);
+    const QString& tsvPath = args.at(1);
+    const QString& outDir = args.at(2);
     const QString dbPath = outDir + QStringLiteral("/wls.twlf.java");
     const QString tmpPath = dbPath + QStringLiteral(".tmp");
 

@@ -6,5 +6,5 @@
 // with the splash as the first window.
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return shell::Run(app);
+    return shell::run(app);
 }

@@ -1,37 +1,25 @@
 #include "shell/Forms.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QSqlDatabase>
-#include <QTimer>
 
+#include "forms/Design.h"
+#include "forms/Fatal.h"
 #include "shell/WindowSystem.h"
-#include "shell/frmBack.h"
-#include "shell/frmSplash.h"
-#include "study/Design.h"
-#include "study/Fatal.h"
-#include "study/frmTWLF.h"
+#include "store/Connection.h"
 
 namespace shell {
 
-namespace {
-// Long enough for the splash to be on the screen first.
-constexpr int kPrepareDelay = 150;  // ms
-// Long enough for the study window to be up after the splash end.
-constexpr int kSplashDisposeDelay = 250;  // ms
-}  // namespace
-
-Forms::Options Forms::Options::Host() {
+Forms::Options Forms::Options::host() {
     Options o;
-    o.createSpeech = [] { return speech::CreateSpeech(); };
-    o.sysInfo = SysInfoPlatform::Host();
+    o.createSpeech = [] { return speech::createSpeech(); };
+    o.sysInfo = SysInfoPlatform::host();
     return o;
 }
 
 Forms::Forms(Options options) : options_(std::move(options)) {}
 
 // Windows still loaded (after a failure ended the program) go with it. The
-// About box is never among them: it lives only while ShowAbout runs.
+// About box is never among them: it lives only while showAbout runs.
 Forms::~Forms() {
     blockSignals(true);
     delete study_.data();
@@ -40,81 +28,117 @@ Forms::~Forms() {
     delete unloadedSplash_.data();
 }
 
-void Forms::BringToFront(QWidget* window) {
+// ---------------------------------------------------------------------------
+// How the windows hand over, in the order of a start. Every connection
+// between windows is made here.
+
+// 1. The splash speaks the welcome; the speech helper starts, and the study
+//    window's first show is prepared, once the splash is on the screen and
+//    the event loop has nothing else to do.
+// 2. The splash end (its timer, a key, a click) shows the backdrop; the
+//    splash then unloads itself, and is destroyed once the study window is
+//    up.
+void Forms::wire(frmSplash* splash) {
+    // Queued: it runs after the paint, when the events waiting by then have
+    // been handled.
+    connect(
+        splash, &frmSplash::painted, this,
+        [this] {
+            speech::releaseSpeechStart();
+            warmUp();
+        },
+        Qt::QueuedConnection);
+    connect(splash, &frmSplash::ended, this, &Forms::showBackdrop);
+    connect(splash, &frmSplash::unloaded, this, [this, splash] {
+        splash_ = nullptr;
+        unloadedSplash_ = splash;
+        windowGone(splash);
+    });
+}
+
+// 3. The backdrop, once shown, becomes the active window: it asks for the
+//    study window, and so it does whenever it is activated or clicked later.
+void Forms::wire(frmBack* backdrop) {
+    connect(backdrop, &frmBack::activated, this, &Forms::showStudyWindow);
+}
+
+// 4. The study window's Form_Load shows the backdrop again (already shown:
+//    that only brings it forward).
+// 5. Its About button shows the About box, modally.
+// 6. Its quit question answered Yes unloads the backdrop; the study window
+//    unloads last.
+void Forms::wire(study::frmTWLF* studyWindow) {
+    connect(studyWindow, &study::frmTWLF::backdropRequested, this, &Forms::showBackdrop);
+    connect(studyWindow, &study::frmTWLF::aboutRequested, this, &Forms::showAbout);
+    connect(studyWindow, &study::frmTWLF::backdropUnloadRequested, this, &Forms::unloadBackdrop);
+}
+
+// While the learner looks at the splash, the program is idle. The study
+// window's first show then has less to do: the faces of its design are
+// looked up and opened, and the word store's database driver is loaded.
+// Nothing is shown and no window is made.
+void Forms::warmUp() {
+    if (!study_) {
+        forms::loadDesignedFaces();
+        store::warmUpDriver();
+    }
+    Q_EMIT warmedUp();
+}
+
+// ---------------------------------------------------------------------------
+
+void Forms::bringToFront(QWidget* window) {
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void Forms::Track(QObject* window) {
+void Forms::track(QObject* window) {
     loaded_.insert(window);
-    connect(window, &QObject::destroyed, this, &Forms::WindowGone);
+    connect(window, &QObject::destroyed, this, &Forms::windowGone);
 }
 
 // Kept as plain QObject pointers: a window reports its destruction when
 // only its QObject part is left, so it must not be looked at as a window.
-void Forms::WindowGone(QObject* gone) {
+void Forms::windowGone(QObject* gone) {
     if (loaded_.remove(gone) && loaded_.isEmpty()) Q_EMIT lastWindowUnloaded();
 }
 
-frmSplash* Forms::ShowSplash() {
+frmSplash* Forms::showSplash() {
     if (!splash_) {
-        speech::HoldSpeechStart();  // until the splash has painted
-        auto* w = new frmSplash(options_.createSpeech(), [this] { ShowBackdrop(); });
+        speech::holdSpeechStart();  // until the splash has painted
+        auto* w = new frmSplash(options_.createSpeech());
         splash_ = w;
-        Track(w);
-        connect(w, &frmSplash::unloaded, this, [this, w] {
-            splash_ = nullptr;
-            // Destroyed once the study window is up, off the hand-over's path.
-            unloadedSplash_ = w;
-            QTimer::singleShot(kSplashDisposeDelay, w, &QObject::deleteLater);
-            WindowGone(w);
-        });
+        track(w);
+        wire(w);
         w->Form_Load();
-        QTimer::singleShot(kPrepareDelay, this, &Forms::PrepareStudyWindow);
     }
-    BringToFront(splash_);
+    bringToFront(splash_);
     splash_->Picture1->setFocus();
-    FlushWindowSystem();
+    flushWindowSystem();
     return splash_;
 }
 
-// While the learner looks at the splash, the program is idle. The study
-// window's first show then has less to do: the faces of its design are
-// looked up and opened, and the database driver is loaded. Nothing is shown
-// and no window is made.
-void Forms::PrepareStudyWindow() {
-    if (study_) return;
-    for (const char* face : {"Times New Roman", "Arial", "Verdana"}) {
-        for (const bool bold : {false, true}) {
-            const QFontMetrics metrics(design::font(QString::fromLatin1(face), 12, bold));
-            (void)metrics.horizontalAdvance(QStringLiteral("Wordloft 0.7.1"));
-        }
-    }
-    const QString probe = QStringLiteral("wordloft-prepare");
-    { QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe); }  // the word store's driver
-    QSqlDatabase::removeDatabase(probe);
-}
-
-frmBack* Forms::ShowBackdrop() {
+frmBack* Forms::showBackdrop() {
     if (!backdrop_) {
-        auto* w = new frmBack([this] { ShowStudyWindow(); });
+        auto* w = new frmBack;
         backdrop_ = w;
-        Track(w);
-        ShowMaximized(w);
+        track(w);
+        wire(w);
+        showMaximized(w);
     }
-    BringToFront(backdrop_);
+    bringToFront(backdrop_);
     return backdrop_;
 }
 
-void Forms::UnloadBackdrop() {
+void Forms::unloadBackdrop() {
     if (backdrop_) backdrop_->close();
 }
 
-study::frmTWLF* Forms::ShowStudyWindow() {
+study::frmTWLF* Forms::showStudyWindow() {
     if (study_) {
-        BringToFront(study_);
+        bringToFront(study_);
         return study_;
     }
     // Its Form_Load shows the backdrop, which may be activated meanwhile and
@@ -124,12 +148,11 @@ study::frmTWLF* Forms::ShowStudyWindow() {
 
     std::unique_ptr<study::frmTWLF> w;
     bool loaded = false;
-    study::guarded([&] {
+    forms::guarded([&] {
         w = std::make_unique<study::frmTWLF>(options_.createSpeech());
         w->setAttribute(Qt::WA_DeleteOnClose);
         if (!options_.dataFolder.isEmpty()) w->setDataFolder(options_.dataFolder);
-        w->setBackdropHooks([this] { ShowBackdrop(); }, [this] { UnloadBackdrop(); });
-        w->setAboutHook([this] { ShowAbout(); });
+        wire(w.get());
         w->Form_Load();
         loaded = true;
     });
@@ -137,28 +160,31 @@ study::frmTWLF* Forms::ShowStudyWindow() {
     if (!loaded) return nullptr;  // the program is ending with the failure's message
 
     study_ = w.release();
-    Track(study_);
-    CentreOnScreen(study_);
-    BringToFront(study_);
-    FlushWindowSystem();
+    track(study_);
+    centreOnScreen(study_);
+    bringToFront(study_);
+    flushWindowSystem();
+    // The splash is destroyed after the study window's show, off the
+    // hand-over's path.
+    if (unloadedSplash_) unloadedSplash_->deleteLater();
     return study_;
 }
 
-void Forms::ShowAbout() {
+void Forms::showAbout() {
     if (about_) {
-        BringToFront(about_);
+        bringToFront(about_);
         return;
     }
     // On the heap: should the study window go while the box is open (the
     // session ending, say), it takes the box, its child, with it.
     const QPointer<frmAbout> box = new frmAbout(options_.sysInfo, study_);
     about_ = box;
-    Track(box);
+    track(box);
     box->exec();  // modal: the study window and the backdrop take no input meanwhile
     delete box.data();
 }
 
-int Run(QApplication& app) {
+int run(QApplication& app) {
     QCoreApplication::setApplicationName(QStringLiteral("wordloft"));
     QGuiApplication::setDesktopFileName(QStringLiteral("wordloft"));
     // The program ends when the last of its own four windows has gone, not
@@ -169,8 +195,8 @@ int Run(QApplication& app) {
     Forms forms;
     QObject::connect(&forms, &Forms::lastWindowUnloaded, &app, [] { QCoreApplication::exit(0); });
     bool started = false;
-    study::guarded([&] {
-        forms.ShowSplash();
+    forms::guarded([&] {
+        forms.showSplash();
         started = true;
     });
     if (!started) return 1;  // reported already; with no window there is nothing to run

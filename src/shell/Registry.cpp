@@ -37,24 +37,24 @@ constexpr RegKey kHostMsinfoHandle = 0x4D53;  // the view's one key
 
 // ---------------------------------------------------------------- memory
 
-QByteArray MemoryRegistry::KeyName(RegKey root, const QByteArray& subKey) {
+QByteArray MemoryRegistry::keyName(RegKey root, const QByteArray& subKey) {
     return QByteArray::number(static_cast<qulonglong>(root), 16) + '\\' + subKey.toUpper();
 }
 
-void MemoryRegistry::SetValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName,
+void MemoryRegistry::setValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName,
                               std::uint32_t type, const QByteArray& data) {
-    keys_[KeyName(root, subKey)][valueName.toUpper()] = Value{type, data};
+    keys_[keyName(root, subKey)][valueName.toUpper()] = Value{type, data};
 }
 
-void MemoryRegistry::RefuseOpen(RegKey root, const QByteArray& subKey, RegResult code) {
-    refused_[KeyName(root, subKey)] = code;
+void MemoryRegistry::refuseOpen(RegKey root, const QByteArray& subKey, RegResult code) {
+    refused_[keyName(root, subKey)] = code;
 }
 
-RegResult MemoryRegistry::OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
+RegResult MemoryRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                                   std::uint32_t access, RegKey& result) {
     log_ << "open " + subKey + " options " + QByteArray::number(options) + " access 0x" +
                 QByteArray::number(access, 16).toUpper();
-    const QByteArray name = KeyName(root, subKey);
+    const QByteArray name = keyName(root, subKey);
     if (refused_.contains(name)) return refused_.value(name);
     if (!keys_.contains(name)) return kErrorFileNotFound;
     const RegKey handle = nextHandle_++;
@@ -63,7 +63,7 @@ RegResult MemoryRegistry::OpenKey(RegKey root, const QByteArray& subKey, std::ui
     return kErrorSuccess;
 }
 
-RegResult MemoryRegistry::QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
+RegResult MemoryRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
                                      char* data, std::uint32_t& length) {
     log_ << "query " + valueName;
     if (!open_.contains(key)) return kErrorInvalidHandle;
@@ -73,7 +73,7 @@ RegResult MemoryRegistry::QueryValue(RegKey key, const QByteArray& valueName, st
     return CopyOut(it->type, it->data, type, data, length);
 }
 
-RegResult MemoryRegistry::CloseKey(RegKey key) {
+RegResult MemoryRegistry::closeKey(RegKey key) {
     log_ << "close";
     return open_.remove(key) > 0 ? kErrorSuccess : kErrorInvalidHandle;
 }
@@ -83,11 +83,11 @@ RegResult MemoryRegistry::CloseKey(RegKey key) {
 HostRegistry::HostRegistry(std::function<QString(const QString&)> findProgram)
     : findProgram_(std::move(findProgram)) {
     if (!findProgram_) {
-        findProgram_ = FindOnSearchPath;
+        findProgram_ = findOnSearchPath;
     }
 }
 
-QString HostRegistry::FindOnSearchPath(const QString& name) {
+QString HostRegistry::findOnSearchPath(const QString& name) {
     QStringList folders;
     const QString path = qEnvironmentVariable("PATH");
     for (const QString& entry : path.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
@@ -98,12 +98,12 @@ QString HostRegistry::FindOnSearchPath(const QString& name) {
     return QStandardPaths::findExecutable(name, folders);
 }
 
-QStringList HostRegistry::SystemInfoPrograms() {
+QStringList HostRegistry::systemInfoPrograms() {
     return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"),
             QStringLiteral("kinfocenter"), QStringLiteral("gnome-system-monitor")};
 }
 
-RegResult HostRegistry::OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t /*options*/,
+RegResult HostRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t /*options*/,
                                 std::uint32_t /*access*/, RegKey& result) {
     if (root != kHkeyLocalMachine || subKey.compare(kMsinfoKey, Qt::CaseInsensitive) != 0) {
         return kErrorFileNotFound;
@@ -112,11 +112,11 @@ RegResult HostRegistry::OpenKey(RegKey root, const QByteArray& subKey, std::uint
     return kErrorSuccess;
 }
 
-RegResult HostRegistry::QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
+RegResult HostRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
                                    char* data, std::uint32_t& length) {
     if (key != kHostMsinfoHandle) return kErrorInvalidHandle;
     if (valueName.compare(kPathValue, Qt::CaseInsensitive) != 0) return kErrorFileNotFound;
-    for (const QString& program : SystemInfoPrograms()) {
+    for (const QString& program : systemInfoPrograms()) {
         const QString path = findProgram_(program);
         if (path.isEmpty()) continue;
         // Stored like a REG_SZ written by an installer: the path's bytes in
@@ -128,7 +128,7 @@ RegResult HostRegistry::QueryValue(RegKey key, const QByteArray& valueName, std:
     return kErrorFileNotFound;
 }
 
-RegResult HostRegistry::CloseKey(RegKey key) {
+RegResult HostRegistry::closeKey(RegKey key) {
     return key == kHostMsinfoHandle ? kErrorSuccess : kErrorInvalidHandle;
 }
 
@@ -143,7 +143,7 @@ HKEY RootHandle(RegKey root) {
 }
 }  // namespace
 
-RegResult WindowsRegistry::OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
+RegResult WindowsRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                                    std::uint32_t access, RegKey& result) {
     HKEY handle = nullptr;
     const LONG rc = RegOpenKeyExA(RootHandle(root), subKey.constData(), options,
@@ -152,7 +152,7 @@ RegResult WindowsRegistry::OpenKey(RegKey root, const QByteArray& subKey, std::u
     return rc;
 }
 
-RegResult WindowsRegistry::QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
+RegResult WindowsRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
                                       char* data, std::uint32_t& length) {
     DWORD t = 0;
     DWORD n = length;
@@ -163,7 +163,7 @@ RegResult WindowsRegistry::QueryValue(RegKey key, const QByteArray& valueName, s
     return rc;
 }
 
-RegResult WindowsRegistry::CloseKey(RegKey key) {
+RegResult WindowsRegistry::closeKey(RegKey key) {
     return RegCloseKey(reinterpret_cast<HKEY>(key));
 }
 #endif

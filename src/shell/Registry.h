@@ -52,36 +52,36 @@ public:
     // Opens `subKey` (bytes in the system code page, "\" between the parts)
     // below `root`. On success returns kErrorSuccess and sets `result`;
     // otherwise `result` is left alone.
-    virtual RegResult OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
+    virtual RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                               std::uint32_t access, RegKey& result) = 0;
 
     // Copies the value's data into `data` (capacity `length` bytes), sets
     // `type` and `length` (bytes written) and returns kErrorSuccess. A
     // missing value gives kErrorFileNotFound, data longer than the buffer
     // kErrorMoreData (with `length` set to the size needed, nothing copied).
-    virtual RegResult QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
+    virtual RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
                                  char* data, std::uint32_t& length) = 0;
 
-    virtual RegResult CloseKey(RegKey key) = 0;
+    virtual RegResult closeKey(RegKey key) = 0;
 };
 
 // A registry in memory, with values stored exactly as given: the bytes, the
 // type, and the length reported (the stored byte count).
 class MemoryRegistry : public Registry {
 public:
-    void SetValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName,
+    void setValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName,
                   std::uint32_t type, const QByteArray& data);
     // Opens of this key fail with `code` (for instance kErrorAccessDenied
     // for a user without write rights).
-    void RefuseOpen(RegKey root, const QByteArray& subKey, RegResult code);
+    void refuseOpen(RegKey root, const QByteArray& subKey, RegResult code);
 
-    RegResult OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
+    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                       std::uint32_t access, RegKey& result) override;
-    RegResult QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+    RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
                          std::uint32_t& length) override;
-    RegResult CloseKey(RegKey key) override;
+    RegResult closeKey(RegKey key) override;
 
-    int OpenHandleCount() const { return static_cast<int>(open_.size()); }
+    int openHandleCount() const { return static_cast<int>(open_.size()); }
     QByteArrayList Log() const { return log_; }  // "open ...", "query ...", "close ..."
 
 private:
@@ -89,7 +89,7 @@ private:
         std::uint32_t type = kRegNone;
         QByteArray data;
     };
-    static QByteArray KeyName(RegKey root, const QByteArray& subKey);
+    static QByteArray keyName(RegKey root, const QByteArray& subKey);
 
     QMap<QByteArray, QMap<QByteArray, Value>> keys_;  // key names compare case-insensitively
     QMap<QByteArray, RegResult> refused_;
@@ -101,7 +101,7 @@ private:
 // The read-only view used where there is no Windows registry. It has exactly
 // one key, HKLM "SOFTWARE\Microsoft\Shared Tools\MSINFO", and there exactly
 // one value, "PATH" (REG_SZ with its terminating zero): the full path of the
-// first of `SystemInfoPrograms()` found on the search path. When none is
+// first of `systemInfoPrograms()` found on the search path. When none is
 // installed the key has no values, so the About box says that system
 // information is unavailable. Nothing can be written through the view, so
 // the write rights asked for along with the read rights are granted as a
@@ -109,7 +109,7 @@ private:
 class HostRegistry : public Registry {
 public:
     // `findProgram` returns the full path of an installed program or the
-    // empty text; by default it is FindOnSearchPath.
+    // empty text; by default it is findOnSearchPath.
     explicit HostRegistry(std::function<QString(const QString&)> findProgram = {});
 
     // The full path of the executable `name` in the first absolute folder of
@@ -117,17 +117,17 @@ public:
     // (".", "bin", "::") are skipped: they name the current folder, wherever
     // the program was started from, and a program placed there must never
     // run as the system-information tool.
-    static QString FindOnSearchPath(const QString& name);
+    static QString findOnSearchPath(const QString& name);
 
-    RegResult OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
+    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                       std::uint32_t access, RegKey& result) override;
-    RegResult QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+    RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
                          std::uint32_t& length) override;
-    RegResult CloseKey(RegKey key) override;
+    RegResult closeKey(RegKey key) override;
 
     // Graphical system-information programs of the Linux desktops, in the
     // order in which they are preferred.
-    static QStringList SystemInfoPrograms();
+    static QStringList systemInfoPrograms();
 
 private:
     std::function<QString(const QString&)> findProgram_;
@@ -137,11 +137,11 @@ private:
 // The real registry, through the ANSI forms of the Win32 calls.
 class WindowsRegistry : public Registry {
 public:
-    RegResult OpenKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
+    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
                       std::uint32_t access, RegKey& result) override;
-    RegResult QueryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+    RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
                          std::uint32_t& length) override;
-    RegResult CloseKey(RegKey key) override;
+    RegResult closeKey(RegKey key) override;
 };
 #endif
 

@@ -20,7 +20,7 @@
 
 namespace shell {
 
-void CentreOnScreen(QWidget* window) {
+void centreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
@@ -37,13 +37,13 @@ void CentreOnScreen(QWidget* window) {
 #ifdef WORDLOFT_HAVE_XCB
 namespace {
 
-xcb_connection_t* X11Connection() {
+xcb_connection_t* x11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     if (!reply) return XCB_ATOM_NONE;
@@ -52,12 +52,12 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
-const xcb_screen_t* DefaultScreen(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
+const xcb_screen_t* defaultScreen(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
 
 // A window manager announces itself through _NET_SUPPORTING_WM_CHECK on
 // the root window.
-bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
-    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+bool windowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     if (!reply) return false;
@@ -81,7 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() != QEvent::Show || !widget || !widget->windowHandle()) return false;
-        if (xcb_connection_t* c = X11Connection()) {
+        if (xcb_connection_t* c = x11Connection()) {
             action_(c, static_cast<xcb_window_t>(widget->windowHandle()->winId()));
             xcb_flush(c);
         }
@@ -95,11 +95,11 @@ private:
 }  // namespace
 #endif
 
-void ShowMaximized(QWidget* window) {
+void showMaximized(QWidget* window) {
 #ifdef WORDLOFT_HAVE_XCB
-    if (xcb_connection_t* c = X11Connection(); c && !window->isVisible()) {
-        const xcb_screen_t* screen = DefaultScreen(c);
-        if (screen && !WindowManagerRuns(c, screen->root)) {
+    if (xcb_connection_t* c = x11Connection(); c && !window->isVisible()) {
+        const xcb_screen_t* screen = defaultScreen(c);
+        if (screen && !windowManagerRuns(c, screen->root)) {
             if (QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
                 window->setGeometry(s->geometry());
         }
@@ -109,28 +109,28 @@ void ShowMaximized(QWidget* window) {
     window->show();
 }
 
-void SkipTaskbar(QWidget* window) {
+void skipTaskbar(QWidget* window) {
 #ifdef WORDLOFT_HAVE_XCB
-    if (!X11Connection()) return;
+    if (!x11Connection()) return;
     new BeforeMap(window, [hinted = xcb_window_t{0}](xcb_connection_t* c, xcb_window_t id) mutable {
         if (id == hinted) return;  // the window keeps it while it exists
         hinted = id;
         // Qt keeps the states it finds on an unmapped window when it adds its
         // own (maximized and so on), so these survive the show.
-        const xcb_atom_t states[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+        const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
     });
 #else
     (void)window;
 #endif
 }
 
-void KeepTitleEmpty(QWidget* window) {
+void keepTitleEmpty(QWidget* window) {
 #ifdef WORDLOFT_HAVE_XCB
-    if (!X11Connection()) return;
+    if (!x11Connection()) return;
     new BeforeMap(window, [](xcb_connection_t* c, xcb_window_t id) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 8, 0,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, 0,
                             "");
     });
 #else
@@ -138,16 +138,16 @@ void KeepTitleEmpty(QWidget* window) {
 #endif
 }
 
-void FlushWindowSystem() {
+void flushWindowSystem() {
 #ifdef WORDLOFT_HAVE_XCB
-    if (xcb_connection_t* c = X11Connection()) xcb_flush(c);
+    if (xcb_connection_t* c = x11Connection()) xcb_flush(c);
 #endif
 }
 
-bool FillByWindowSystem(QWidget* window, const QColor& colour) {
+bool fillByWindowSystem(QWidget* window, const QColor& colour) {
 #ifdef WORDLOFT_HAVE_XCB
-    xcb_connection_t* c = X11Connection();
-    const xcb_screen_t* screen = c ? DefaultScreen(c) : nullptr;
+    xcb_connection_t* c = x11Connection();
+    const xcb_screen_t* screen = c ? defaultScreen(c) : nullptr;
     if (!screen) return false;
     xcb_alloc_color_reply_t* reply = xcb_alloc_color_reply(
         c,

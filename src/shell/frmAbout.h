@@ -8,11 +8,7 @@
 #include <QString>
 
 #include "shell/Registry.h"
-
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "shell/frmAboutDesign.h"
 
 namespace shell {
 
@@ -29,7 +25,7 @@ struct SysInfoPlatform {
 
     // The host's: the registry (or, off Windows, the read-only view of it),
     // the file system and a detached process.
-    static SysInfoPlatform Host();
+    static SysInfoPlatform host();
 };
 
 // A registry value that cannot be turned into text (a zero length).
@@ -39,8 +35,9 @@ public:
 };
 
 // The About box: title, version, description, contact lines and picture, and
-// a button that starts the system-information tool.
-class frmAbout : public QDialog {
+// a button that starts the system-information tool. Its designed controls
+// (cmdOK, Text1, ...) are the members of frmAboutControls.
+class frmAbout : public QDialog, public frmAboutControls {
     Q_OBJECT
 public:
     explicit frmAbout(SysInfoPlatform platform, QWidget* parent = nullptr);
@@ -66,26 +63,15 @@ public:
     // RegistryValueError.
     bool GetKeyValue(RegKey rootKey, const QString& keyPath, const QString& valueName, QString& valueText);
 
-    QLabel* lblTitle = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblDescription = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QLabel* lblDisclaimer = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdSysInfo = nullptr;
-    QLabel* Image1 = nullptr;
-    QFrame* Line1 = nullptr;
-
     // Esc and the close box press OK.
     void reject() override;
 
     // The application title, which message boxes without a title of their
     // own carry.
-    static QString ApplicationTitle();
+    static QString applicationTitle();
 
 private:
-    void buildControls();
-    void ShowUnavailable();
+    void showUnavailable();
 
     SysInfoPlatform platform_;
 };
@@ -93,6 +79,6 @@ private:
 // "&h" followed by hexadecimal digits, formatted as a plain value would be:
 // at most eight digits are read as an unsigned number and written in
 // decimal; anything else is returned unchanged.
-QString FormatHexText(const QString& text);
+QString formatHexText(const QString& text);
 
 }  // namespace shell

@@ -1,30 +1,31 @@
 #pragma once
 
-#include <functional>
-
 #include <QWidget>
+
+#include "forms/Controls.h"
 
 namespace shell {
 
 // The backdrop: a borderless, maximized steel-blue window behind the study
-// window. Whenever it becomes the active window or is clicked it shows the
-// study window, which so never stays behind it.
+// window. Whenever it becomes the active window or is clicked it asks for
+// the study window, which so never stays behind it.
 class frmBack : public QWidget {
     Q_OBJECT
 public:
-    explicit frmBack(std::function<void()> showStudyWindow);
+    frmBack();
 
     void Form_Activate();
     void Form_Click();
 
+Q_SIGNALS:
+    // Raised by both handlers: the study window is to be shown.
+    void activated();
+
 protected:
     bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    std::function<void()> showStudyWindow_;
-    bool pressed_ = false;
+    forms::ClickFilter clicks_{this};
 };
 
 }  // namespace shell

@@ -1,49 +1,24 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
-#include <QFrame>
-#include <QPixmap>
 #include <QWidget>
 
+#include "shell/frmSplashDesign.h"
 #include "speech/Speech.h"
 
 class QTimer;
 
 namespace shell {
 
-// The splash's picture box: shows its picture unscaled from the top left
-// corner inside its border, cut off where the box ends, and reports clicks.
-class SplashPicture : public QFrame {
-    Q_OBJECT
-public:
-    explicit SplashPicture(QWidget* parent);
-    void setPicture(const QPixmap& picture);
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QPixmap picture_;
-    bool pressed_ = false;
-    bool painted_ = false;
-};
-
 // The start-up window: speaks the welcome, shows the splash picture and
-// gives way to the backdrop after 4500 ms, on a key that produces a
-// character, or on a click.
-class frmSplash : public QWidget {
+// ends after 4500 ms, on a key that produces a character, or on a click.
+// Its designed controls (Picture1) are the members of frmSplashControls.
+class frmSplash : public QWidget, public frmSplashControls {
     Q_OBJECT
 public:
-    // `showBackdrop` is the first step of the splash end; the second is the
-    // splash's own unloading. `speech` must not be null.
-    frmSplash(std::unique_ptr<speech::Speech> speech, std::function<void()> showBackdrop);
+    // `speech` must not be null.
+    explicit frmSplash(std::unique_ptr<speech::Speech> speech);
     ~frmSplash() override;
 
     void Form_Load();
@@ -51,11 +26,16 @@ public:
     void Picture1_Click();
     void Timer1_Timer();
 
-    SplashPicture* Picture1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr;  // the end of the splash when nothing ends it earlier
     std::unique_ptr<speech::Speech> DirectSS1;
 
 Q_SIGNALS:
+    // The splash picture is on the screen for the first time.
+    void painted();
+    // The first step of the splash end: the backdrop is to be shown. The
+    // splash is still up while the connected slots run; it unloads itself
+    // after them.
+    void ended();
     // The splash end is done: the window is closed and its timer and speech
     // stopped. The owner destroys the window.
     void unloaded();
@@ -65,10 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void SplashEnd();
-    void Unload();
+    void splashEnd();
+    void unload();
 
-    std::function<void()> showBackdrop_;
     bool unloading_ = false;
 };
 

@@ -24,30 +24,30 @@ constexpr int kMaxWaitMs = 50;
 
 // The program writes no log; ALSA's own complaints about missing cards or
 // unknown devices would otherwise land on stderr.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-void SilenceAlsaOnce() {
+void silenceAlsaOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(&IgnoreAlsaError); });
+    std::call_once(once, [] { snd_lib_error_set_handler(&ignoreAlsaError); });
 }
 
-std::string AlsaMessage(int error) { return snd_strerror(error); }
+std::string alsaMessage(int error) { return snd_strerror(error); }
 
 }  // namespace
 
 AlsaOutput::AlsaOutput(int wakeFd, FramesWritten framesWritten)
     : wakeFd_(wakeFd), framesWritten_(std::move(framesWritten)) {}
 
-AlsaOutput::~AlsaOutput() { Close(); }
+AlsaOutput::~AlsaOutput() { close(); }
 
-std::string AlsaOutput::Open(const std::string& device, int sampleRate) {
-    Close();
-    SilenceAlsaOnce();
+std::string AlsaOutput::open(const std::string& device, int sampleRate) {
+    close();
+    silenceAlsaOnce();
     device_ = device;
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0)
-        return "The sound device \"" + device + "\" cannot be opened: " + AlsaMessage(err);
+        return "The sound device \"" + device + "\" cannot be opened: " + alsaMessage(err);
 
     err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                              static_cast<unsigned>(sampleRate), 1, kLatencyUs);
@@ -67,7 +67,7 @@ std::string AlsaOutput::Open(const std::string& device, int sampleRate) {
     }
     if (err < 0) {
         snd_pcm_close(pcm);
-        return "The sound device \"" + device + "\" does not accept speech: " + AlsaMessage(err);
+        return "The sound device \"" + device + "\" does not accept speech: " + alsaMessage(err);
     }
     pcm_ = pcm;
     sampleRate_ = sampleRate;
@@ -75,7 +75,7 @@ std::string AlsaOutput::Open(const std::string& device, int sampleRate) {
     return {};
 }
 
-void AlsaOutput::Close() {
+void AlsaOutput::close() {
     if (pcm_ == nullptr)
         return;
     snd_pcm_drop(pcm_);
@@ -83,7 +83,7 @@ void AlsaOutput::Close() {
     pcm_ = nullptr;
 }
 
-bool AlsaOutput::Begin() {
+bool AlsaOutput::begin() {
     framesThisUtterance_ = 0;
     if (pcm_ == nullptr)
         return false;
@@ -91,13 +91,13 @@ bool AlsaOutput::Begin() {
         return true;
     const int err = snd_pcm_prepare(pcm_);
     if (err < 0) {
-        lastError_ = AlsaMessage(err);
+        lastError_ = alsaMessage(err);
         return false;
     }
     return true;
 }
 
-AlsaOutput::Result AlsaOutput::Write(const std::int16_t* samples, std::size_t count,
+AlsaOutput::Result AlsaOutput::write(const std::int16_t* samples, std::size_t count,
                                      const Interrupted& interrupted) {
     while (count > 0) {
         if (interrupted())
@@ -112,20 +112,20 @@ AlsaOutput::Result AlsaOutput::Write(const std::int16_t* samples, std::size_t co
             continue;
         }
         if (n == 0 || n == -EAGAIN) {
-            WaitWritable();
+            waitWritable();
             continue;
         }
         // Underrun or suspend: recoverable; anything else means the device is gone.
         const int err = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
         if (err < 0) {
-            lastError_ = AlsaMessage(err);
+            lastError_ = alsaMessage(err);
             return Result::Failed;
         }
     }
     return Result::Done;
 }
 
-AlsaOutput::Result AlsaOutput::Finish(const Interrupted& interrupted) {
+AlsaOutput::Result AlsaOutput::finish(const Interrupted& interrupted) {
     if (framesThisUtterance_ > 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED)
         snd_pcm_start(pcm_);
     // snd_pcm_drain could block this thread past a stop (some plugins ignore
@@ -133,7 +133,7 @@ AlsaOutput::Result AlsaOutput::Finish(const Interrupted& interrupted) {
     // steps that the doorbell can cut short.
     for (;;) {
         if (interrupted()) {
-            Drop();
+            drop();
             return Result::Interrupted;
         }
         const snd_pcm_state_t state = snd_pcm_state(pcm_);
@@ -143,18 +143,18 @@ AlsaOutput::Result AlsaOutput::Finish(const Interrupted& interrupted) {
         if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0)
             break;
         const std::int64_t remainingMs = static_cast<std::int64_t>(delay) * 1000 / std::max(sampleRate_, 1) + 1;
-        WaitMs(static_cast<int>(std::min<std::int64_t>(remainingMs, kMaxWaitMs)));
+        waitMs(static_cast<int>(std::min<std::int64_t>(remainingMs, kMaxWaitMs)));
     }
-    Drop();
+    drop();
     return Result::Done;
 }
 
-void AlsaOutput::Drop() {
+void AlsaOutput::drop() {
     if (pcm_ != nullptr)
         snd_pcm_drop(pcm_);
 }
 
-void AlsaOutput::WaitWritable() {
+void AlsaOutput::waitWritable() {
     const int count = snd_pcm_poll_descriptors_count(pcm_);
     std::vector<pollfd> fds(static_cast<size_t>(std::max(count, 0)) + 1);
     const int filled = count > 0 ? snd_pcm_poll_descriptors(pcm_, fds.data(), static_cast<unsigned>(count)) : 0;
@@ -183,7 +183,7 @@ void AlsaOutput::WaitWritable() {
     }
 }
 
-void AlsaOutput::WaitMs(int ms) {
+void AlsaOutput::waitMs(int ms) {
     pollfd fd{wakeFd_, POLLIN, 0};
     ::poll(&fd, 1, ms);
 }

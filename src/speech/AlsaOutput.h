@@ -27,24 +27,24 @@ public:
     AlsaOutput& operator=(const AlsaOutput&) = delete;
 
     // Empty on success, otherwise why the device could not be opened.
-    std::string Open(const std::string& device, int sampleRate);
-    bool IsOpen() const { return pcm_ != nullptr; }
-    void Close();
-    std::string LastError() const { return lastError_; }
-    const std::string& Device() const { return device_; }
+    std::string open(const std::string& device, int sampleRate);
+    bool isOpen() const { return pcm_ != nullptr; }
+    void close();
+    std::string lastError() const { return lastError_; }
+    const std::string& device() const { return device_; }
 
     // Starts a new utterance on a stopped or freshly opened stream.
-    bool Begin();
-    Result Write(const std::int16_t* samples, std::size_t count, const Interrupted& interrupted);
+    bool begin();
+    Result write(const std::int16_t* samples, std::size_t count, const Interrupted& interrupted);
     // Lets what was written play out; the stream is stopped afterwards.
-    Result Finish(const Interrupted& interrupted);
+    Result finish(const Interrupted& interrupted);
     // Discards whatever has not been heard yet.
-    void Drop();
+    void drop();
 
 private:
-    void WaitWritable();
+    void waitWritable();
 
-    void WaitMs(int ms);
+    void waitMs(int ms);
 
     int wakeFd_;
     FramesWritten framesWritten_;

@@ -34,7 +34,7 @@ constexpr int kReapIntervalMs = 100;
 
 // ---------------------------------------------------------------- HelperLink
 
-HelperLink& HelperLink::Instance() {
+HelperLink& HelperLink::instance() {
     if (!theLink)
         theLink = new HelperLink(QCoreApplication::instance());
     return *theLink;
@@ -46,34 +46,34 @@ HelperLink::HelperLink(QObject* parent) : QObject(parent) {
     watchdog_.setObjectName(QStringLiteral("speechHelperWatchdog"));
     watchdog_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this,
-            [this] { Fail(QStringLiteral("The speech helper stopped answering.")); });
+            [this] { fail(QStringLiteral("The speech helper stopped answering.")); });
     reaper_.setInterval(kReapIntervalMs);
-    connect(&reaper_, &QTimer::timeout, this, &HelperLink::Reap);
+    connect(&reaper_, &QTimer::timeout, this, &HelperLink::reap);
     holdLimit_.setSingleShot(true);
     holdLimit_.setInterval(kHoldLimitMs);
-    connect(&holdLimit_, &QTimer::timeout, this, &HelperLink::ReleaseStart);
+    connect(&holdLimit_, &QTimer::timeout, this, &HelperLink::releaseStart);
 }
 
 HelperLink::~HelperLink() {
     // The program is ending: the helper is killed and left to whoever reaps
     // the program's children; no timer may start now.
     closing_ = true;
-    CloseHelper();
+    closeHelper();
 }
 
-void HelperLink::Attach(HelperSpeech* who) {
+void HelperLink::attach(HelperSpeech* who) {
     if (!instances_.contains(who))
         instances_.append(who);
 }
 
-void HelperLink::Detach(HelperSpeech* who) {
-    Stop(who);
+void HelperLink::detach(HelperSpeech* who) {
+    stop(who);
     instances_.removeAll(who);
     if (owner_ == who)
         owner_ = nullptr;
 }
 
-bool HelperLink::IsSpeaking(const HelperSpeech* who) const { return owner_ == who && sent_ != settled_; }
+bool HelperLink::isSpeaking(const HelperSpeech* who) const { return owner_ == who && sent_ != settled_; }
 
 void HelperLink::Speak(HelperSpeech* who, const QString& text, qint32 rate, const QString& device) {
     if (givenUp_)
@@ -100,17 +100,17 @@ void HelperLink::Speak(HelperSpeech* who, const QString& text, qint32 rate, cons
             startWanted_ = true;
             return;
         }
-        if (!StartHelper(device))
+        if (!startHelper(device))
             return;
-        Flush();
-        ArmWatchdog();
+        flush();
+        armWatchdog();
         return;
     }
-    Enqueue(std::move(message));
+    enqueue(std::move(message));
 }
 
-void HelperLink::Stop(HelperSpeech* who) {
-    if (!IsSpeaking(who))
+void HelperLink::stop(HelperSpeech* who) {
+    if (!isSpeaking(who))
         return;
     const quint64 generation = ++sent_;
     if (pid_ < 0) {
@@ -120,15 +120,15 @@ void HelperLink::Stop(HelperSpeech* who) {
         settled_ = generation;
         return;
     }
-    Enqueue("X " + QByteArray::number(generation) + '\n');
+    enqueue("X " + QByteArray::number(generation) + '\n');
 }
 
-void HelperLink::HoldStart() {
+void HelperLink::holdStart() {
     held_ = true;
     holdLimit_.start();
 }
 
-void HelperLink::ReleaseStart() {
+void HelperLink::releaseStart() {
     holdLimit_.stop();
     if (!held_)
         return;
@@ -138,14 +138,14 @@ void HelperLink::ReleaseStart() {
     startWanted_ = false;
     if (pid_ >= 0 || givenUp_ || waiting_.isEmpty())
         return;
-    if (StartHelper(startDevice_)) {
-        Flush();
-        ArmWatchdog();
+    if (startHelper(startDevice_)) {
+        flush();
+        armWatchdog();
     }
 }
 
-void HelperLink::ResetForTest() {
-    CloseHelper();
+void HelperLink::resetForTest() {
+    closeHelper();
     input_.clear();
     writing_.clear();
     waiting_.clear();
@@ -154,11 +154,11 @@ void HelperLink::ResetForTest() {
     givenUp_ = false;
 }
 
-bool HelperLink::StartHelper(const QString& device) {
-    const QByteArray path = QFile::encodeName(HelperPath());
+bool HelperLink::startHelper(const QString& device) {
+    const QByteArray path = QFile::encodeName(helperPath());
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        Fail(QStringLiteral("The speech helper cannot be started: no socket."));
+        fail(QStringLiteral("The speech helper cannot be started: no socket."));
         return false;
     }
     // dup2 onto the same number would leave close-on-exec set.
@@ -199,7 +199,7 @@ bool HelperLink::StartHelper(const QString& device) {
         ::close(pair[1]);
     if (error != 0) {
         ::close(pair[0]);
-        Fail(QStringLiteral("The speech helper %1 cannot be started: %2")
+        fail(QStringLiteral("The speech helper %1 cannot be started: %2")
                  .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(::strerror(error))));
         return false;
     }
@@ -210,15 +210,15 @@ bool HelperLink::StartHelper(const QString& device) {
     ready_ = false;
     input_.clear();
     readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(readNotifier_, &QSocketNotifier::activated, this, &HelperLink::OnReadable);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &HelperLink::onReadable);
     writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
     writeNotifier_->setEnabled(false);
-    connect(writeNotifier_, &QSocketNotifier::activated, this, &HelperLink::Flush);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, &HelperLink::flush);
     Q_EMIT helperStarted(qint64(pid));
     return true;
 }
 
-void HelperLink::CloseHelper() {
+void HelperLink::closeHelper() {
     // Possibly called from one of their own signals: they go later.
     for (QSocketNotifier* notifier : {readNotifier_, writeNotifier_}) {
         if (notifier != nullptr) {
@@ -235,14 +235,14 @@ void HelperLink::CloseHelper() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         zombies_.append(pid_);
-        Reap();
+        reap();
     }
     pid_ = -1;
     ready_ = false;
     watchdog_.stop();
 }
 
-void HelperLink::Reap() {
+void HelperLink::reap() {
     for (auto it = zombies_.begin(); it != zombies_.end();) {
         const pid_t done = ::waitpid(*it, nullptr, WNOHANG);
         if (done == *it || (done < 0 && errno == ECHILD))
@@ -256,8 +256,8 @@ void HelperLink::Reap() {
         reaper_.start();
 }
 
-void HelperLink::Fail(const QString& reason) {
-    CloseHelper();
+void HelperLink::fail(const QString& reason) {
+    closeHelper();
     input_.clear();
     writing_.clear();
     waiting_.clear();
@@ -270,24 +270,24 @@ void HelperLink::Fail(const QString& reason) {
         failures_.pop_front();
     if (qsizetype(failures_.size()) >= kMaxFailures)
         givenUp_ = true;
-    ReportAll(reason);
+    reportAll(reason);
 }
 
-void HelperLink::ReportAll(const QString& reason) {
+void HelperLink::reportAll(const QString& reason) {
     for (HelperSpeech* instance : std::as_const(instances_))
-        instance->Report(reason);
+        instance->report(reason);
 }
 
-void HelperLink::Enqueue(QByteArray message) {
+void HelperLink::enqueue(QByteArray message) {
     // Only the newest request counts: one that has not begun to be written
     // is simply replaced.
     waiting_ = std::move(message);
-    Flush();
+    flush();
     if (!watchdog_.isActive())
-        ArmWatchdog();
+        armWatchdog();
 }
 
-void HelperLink::Flush() {
+void HelperLink::flush() {
     while (fd_ >= 0) {
         if (writing_.isEmpty()) {
             if (waiting_.isEmpty())
@@ -305,14 +305,14 @@ void HelperLink::Flush() {
             writeNotifier_->setEnabled(true);
             return;
         }
-        Fail(QStringLiteral("The speech helper went away."));
+        fail(QStringLiteral("The speech helper went away."));
         return;
     }
     if (writeNotifier_)
         writeNotifier_->setEnabled(false);
 }
 
-void HelperLink::OnReadable() {
+void HelperLink::onReadable() {
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -325,36 +325,36 @@ void HelperLink::OnReadable() {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         // Handle what it said last (its reason for ending, say) first.
-        if (!HandleLines())
+        if (!handleLines())
             return;
-        Fail(QStringLiteral("The speech helper ended unexpectedly."));
+        fail(QStringLiteral("The speech helper ended unexpectedly."));
         return;
     }
-    if (!HandleLines())
+    if (!handleLines())
         return;
     if (input_.size() > qsizetype(protocol::kMaxLine)) {
-        Fail(QStringLiteral("The speech helper answered nonsense."));
+        fail(QStringLiteral("The speech helper answered nonsense."));
         return;
     }
-    ArmWatchdog();
+    armWatchdog();
 }
 
 // Every whole line received so far; false when one of them ended or
 // replaced the helper, so that the caller stops looking at it.
-bool HelperLink::HandleLines() {
+bool HelperLink::handleLines() {
     const pid_t pid = pid_;
     for (qsizetype eol; (eol = input_.indexOf('\n')) >= 0;) {
         const QByteArray line = input_.left(eol);
         input_.remove(0, eol + 1);
-        if (!HandleLine(line) || pid_ != pid)
+        if (!handleLine(line) || pid_ != pid)
             return false;
     }
     return true;
 }
 
-bool HelperLink::HandleLine(const QByteArray& line) {
+bool HelperLink::handleLine(const QByteArray& line) {
     if (line.size() > qsizetype(protocol::kMaxLine)) {
-        Fail(QStringLiteral("The speech helper answered nonsense."));
+        fail(QStringLiteral("The speech helper answered nonsense."));
         return false;
     }
     const QList<QByteArray> words = line.split(' ');
@@ -376,18 +376,18 @@ bool HelperLink::HandleLine(const QByteArray& line) {
             Q_EMIT firstSamples(generation, ns);
         }
     } else if (kind == "E" && line.size() > 2) {
-        ReportAll(QString::fromUtf8(line.mid(2)));
+        reportAll(QString::fromUtf8(line.mid(2)));
     } else {
         ok = false;
     }
     if (!ok) {
-        Fail(QStringLiteral("The speech helper answered nonsense."));
+        fail(QStringLiteral("The speech helper answered nonsense."));
         return false;
     }
     return true;
 }
 
-void HelperLink::ArmWatchdog() {
+void HelperLink::armWatchdog() {
     const bool busy = pid_ > 0 && (!ready_ || sent_ != settled_);
     if (busy)
         watchdog_.start(ready_ ? kAnswerTimeoutMs : kStartTimeoutMs);
@@ -398,20 +398,20 @@ void HelperLink::ArmWatchdog() {
 // ---------------------------------------------------------------- HelperSpeech
 
 HelperSpeech::HelperSpeech(QString device, QObject* parent) : Speech(parent), device_(std::move(device)) {
-    HelperLink::Instance().Attach(this);
+    HelperLink::instance().attach(this);
 }
 
 HelperSpeech::~HelperSpeech() {
     if (theLink)
-        theLink->Detach(this);
+        theLink->detach(this);
 }
 
 void HelperSpeech::Speak(const QString& text) {
     if (enabled_)
-        HelperLink::Instance().Speak(this, text, rate_, device_);
+        HelperLink::instance().Speak(this, text, rate_, device_);
 }
 
-void HelperSpeech::StopSpeaking() { HelperLink::Instance().Stop(this); }
+void HelperSpeech::StopSpeaking() { HelperLink::instance().stop(this); }
 
 void HelperSpeech::Speed(qint32 wordsPerMinute) { rate_ = wordsPerMinute; }
 
@@ -419,12 +419,12 @@ void HelperSpeech::SpeechEnabled(qint32 value) {
     enabled_ = value != 0;
     // Switching off silences what is sounding now as well as what follows.
     if (!enabled_)
-        HelperLink::Instance().Stop(this);
+        HelperLink::instance().stop(this);
 }
 
-bool HelperSpeech::IsSpeaking() const { return theLink && theLink->IsSpeaking(this); }
+bool HelperSpeech::isSpeaking() const { return theLink && theLink->isSpeaking(this); }
 
-void HelperSpeech::Report(const QString& reason) {
+void HelperSpeech::report(const QString& reason) {
     if (reported_)
         return;
     reported_ = true;
@@ -432,12 +432,12 @@ void HelperSpeech::Report(const QString& reason) {
         this, [this, reason] { Q_EMIT unavailable(reason); }, Qt::QueuedConnection);
 }
 
-QString AlsaDeviceFromEnvironment() {
+QString alsaDeviceFromEnvironment() {
     const QString device = qEnvironmentVariable("TARNWICK_ALSA_DEVICE");
     return device.isEmpty() ? QStringLiteral("default") : device;
 }
 
-QString HelperPath() {
+QString helperPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wordloft-speech"));
 }
 

@@ -44,30 +44,30 @@ public:
     static constexpr int kStartTimeoutMs = 8000;
 
     // The process's link, made on first use as a child of the application.
-    static HelperLink& Instance();
+    static HelperLink& instance();
 
     void Speak(HelperSpeech* who, const QString& text, qint32 rate, const QString& device);
-    void Stop(HelperSpeech* who);
-    bool IsSpeaking(const HelperSpeech* who) const;
-    void Attach(HelperSpeech* who);
-    void Detach(HelperSpeech* who);
+    void stop(HelperSpeech* who);
+    bool isSpeaking(const HelperSpeech* who) const;
+    void attach(HelperSpeech* who);
+    void detach(HelperSpeech* who);
 
     // The start-up holds the helper back until its first window has been
     // painted, so that starting it costs that window nothing; requests made
     // meanwhile wait. Released by ReleaseStart, or at the latest after
     // kHoldLimitMs.
-    void HoldStart();
-    void ReleaseStart();
+    void holdStart();
+    void releaseStart();
     static constexpr int kHoldLimitMs = 1000;
 
     // For tests and measurements: the running helper (or -1), the watchdog,
     // and the helper's own time stamps of the first sample and of settling.
-    pid_t HelperPid() const { return pid_; }
-    QTimer* Watchdog() { return &watchdog_; }
-    bool GivenUp() const { return givenUp_; }
+    pid_t helperPid() const { return pid_; }
+    QTimer* watchdog() { return &watchdog_; }
+    bool givenUp() const { return givenUp_; }
     // Ends the helper quietly, forgets past failures and lets speech try
     // again with a new helper (tests only).
-    void ResetForTest();
+    void resetForTest();
 
 Q_SIGNALS:
     void firstSamples(quint64 generation, qint64 monotonicNs);
@@ -78,17 +78,17 @@ private:
     explicit HelperLink(QObject* parent);
     ~HelperLink() override;
 
-    bool StartHelper(const QString& device);
-    void Fail(const QString& reason);
-    void CloseHelper();
-    void Reap();
-    void Enqueue(QByteArray message);
-    void Flush();
-    void OnReadable();
-    bool HandleLines();
-    bool HandleLine(const QByteArray& line);
-    void ReportAll(const QString& reason);
-    void ArmWatchdog();
+    bool startHelper(const QString& device);
+    void fail(const QString& reason);
+    void closeHelper();
+    void reap();
+    void enqueue(QByteArray message);
+    void flush();
+    void onReadable();
+    bool handleLines();
+    bool handleLine(const QByteArray& line);
+    void reportAll(const QString& reason);
+    void armWatchdog();
 
     pid_t pid_ = -1;
     int fd_ = -1;
@@ -132,10 +132,10 @@ public:
     void StopSpeaking() override;
     void Speed(qint32 wordsPerMinute) override;
     void SpeechEnabled(qint32 value) override;
-    bool IsSpeaking() const override;
+    bool isSpeaking() const override;
 
     // Tells `unavailable` once per instance, queued.
-    void Report(const QString& reason);
+    void report(const QString& reason);
 
 private:
     QString device_;
@@ -145,9 +145,9 @@ private:
 };
 
 // The ALSA device named by TARNWICK_ALSA_DEVICE, or "default".
-QString AlsaDeviceFromEnvironment();
+QString alsaDeviceFromEnvironment();
 
 // The helper executable: beside the program's own.
-QString HelperPath();
+QString helperPath();
 
 }  // namespace speech::detail

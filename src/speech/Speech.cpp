@@ -17,15 +17,15 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Speech> CreateSpeech(QObject* parent) {
-    return std::make_unique<detail::HelperSpeech>(detail::AlsaDeviceFromEnvironment(), parent);
+std::unique_ptr<Speech> createSpeech(QObject* parent) {
+    return std::make_unique<detail::HelperSpeech>(detail::alsaDeviceFromEnvironment(), parent);
 }
 
-void HoldSpeechStart() { detail::HelperLink::Instance().HoldStart(); }
+void holdSpeechStart() { detail::HelperLink::instance().holdStart(); }
 
-void ReleaseSpeechStart() { detail::HelperLink::Instance().ReleaseStart(); }
+void releaseSpeechStart() { detail::HelperLink::instance().releaseStart(); }
 
-std::unique_ptr<Speech> CreateSilentSpeech(QObject* parent) {
+std::unique_ptr<Speech> createSilentSpeech(QObject* parent) {
     return std::make_unique<SilentSpeech>(parent);
 }
 

@@ -24,7 +24,7 @@ public:
 
     // True from a heard Speak until its sound has played out or been cut
     // off. Never blocks; the caller's thread only reads a flag.
-    virtual bool IsSpeaking() const { return false; }
+    virtual bool isSpeaking() const { return false; }
 
 Q_SIGNALS:
     // Emitted at most once per instance, from the thread that owns it, when
@@ -41,16 +41,16 @@ Q_SIGNALS:
 // reports `unavailable`, and tries a new helper for the next one. Returns at
 // once. The ALSA device is "default" unless the environment variable
 // TARNWICK_ALSA_DEVICE names another one.
-std::unique_ptr<Speech> CreateSpeech(QObject* parent = nullptr);
+std::unique_ptr<Speech> createSpeech(QObject* parent = nullptr);
 
 // The start-up holds the helper back while its first window is being
-// painted (HoldSpeechStart before that window speaks, ReleaseSpeechStart
+// painted (holdSpeechStart before that window speaks, releaseSpeechStart
 // once it has painted); what is spoken meanwhile waits, and is heard as soon
 // as the helper runs. Both are harmless when repeated.
-void HoldSpeechStart();
-void ReleaseSpeechStart();
+void holdSpeechStart();
+void releaseSpeechStart();
 
 // Accepts every operation and never makes a sound or reports anything.
-std::unique_ptr<Speech> CreateSilentSpeech(QObject* parent = nullptr);
+std::unique_ptr<Speech> createSilentSpeech(QObject* parent = nullptr);
 
 }  // namespace speech

@@ -28,7 +28,7 @@ struct Run {
     bool aborted = false;
 };
 
-int OnBlock(const cst_wave* w, int start, int size, int /*last*/, cst_audio_streaming_info* asi) {
+int onBlock(const cst_wave* w, int start, int size, int /*last*/, cst_audio_streaming_info* asi) {
     auto* run = static_cast<Run*>(asi->userdata);
     if (run == nullptr || run->aborted)
         return CST_AUDIO_STREAM_STOP;
@@ -44,12 +44,12 @@ int OnBlock(const cst_wave* w, int start, int size, int /*last*/, cst_audio_stre
     return run->aborted ? CST_AUDIO_STREAM_STOP : CST_AUDIO_STREAM_CONT;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-Synthesizer::Status Synthesizer::Start() {
+Synthesizer::Status Synthesizer::start() {
     std::call_once(startOnce, [] {
         flite_init();
         voice = register_cmu_us_kal16(nullptr);
@@ -69,7 +69,7 @@ Synthesizer::Status Synthesizer::Start() {
         delete_wave(probe);
         streaming = new_audio_streaming_info();
         streaming->min_buffsize = kBlockSamples;
-        streaming->asc = &OnBlock;
+        streaming->asc = &onBlock;
         streaming->userdata = nullptr;
         flite_feat_set(voice->features, "streaming_info", audio_streaming_info_val(streaming));
         startStatus.ready = true;
@@ -77,15 +77,15 @@ Synthesizer::Status Synthesizer::Start() {
     return startStatus;
 }
 
-std::vector<Synthesizer::Piece> Synthesizer::Pieces(const std::string& text) {
+std::vector<Synthesizer::Piece> Synthesizer::splitIntoPieces(const std::string& text) {
     // First the stretches between word-joining commas.
     std::vector<Piece> stretches(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
         stretches.back().text += (u < 0x20 || u == 0x7f) ? ' ' : c;
-        if (c == ',' && i + 1 < text.size() && !IsBlank(text[i + 1]) &&
-            !(i > 0 && IsDigit(text[i - 1]) && IsDigit(text[i + 1]))) {
+        if (c == ',' && i + 1 < text.size() && !isBlank(text[i + 1]) &&
+            !(i > 0 && isDigit(text[i - 1]) && isDigit(text[i + 1]))) {
             stretches.back().pauseMs = kCommaPauseMs;
             stretches.emplace_back();
         }
@@ -102,14 +102,14 @@ std::vector<Synthesizer::Piece> Synthesizer::Pieces(const std::string& text) {
                 std::size_t cut = std::string::npos;
                 for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
                     const char c = clean[i - 1];
-                    if ((c == '.' || c == '!' || c == '?' || c == ';') && IsBlank(clean[i])) {
+                    if ((c == '.' || c == '!' || c == '?' || c == ';') && isBlank(clean[i])) {
                         cut = i;
                         break;
                     }
                 }
                 if (cut == std::string::npos) {
                     for (std::size_t i = end; i > begin + kMaxPiece / 4; --i) {
-                        if (IsBlank(clean[i - 1])) {
+                        if (isBlank(clean[i - 1])) {
                             cut = i;
                             break;
                         }
@@ -124,7 +124,7 @@ std::vector<Synthesizer::Piece> Synthesizer::Pieces(const std::string& text) {
                 end = cut;
             }
             std::string piece = clean.substr(begin, end - begin);
-            if (std::any_of(piece.begin(), piece.end(), [](char c) { return !IsBlank(c) && c != ','; }))
+            if (std::any_of(piece.begin(), piece.end(), [](char c) { return !isBlank(c) && c != ','; }))
                 pieces.push_back(Piece{std::move(piece), 0});
             begin = end;
         }
@@ -134,8 +134,8 @@ std::vector<Synthesizer::Piece> Synthesizer::Pieces(const std::string& text) {
     return pieces;
 }
 
-Synthesizer::Result Synthesizer::Synthesize(const std::string& text, int wordsPerMinute, const Sink& sink) {
-    if (!Start().ready)
+Synthesizer::Result Synthesizer::synthesize(const std::string& text, int wordsPerMinute, const Sink& sink) {
+    if (!start().ready)
         return Result::Failed;
     const int rate = std::clamp(wordsPerMinute, kMinRate, kMaxRate);
     flite_feat_set_float(voice->features, "duration_stretch",
@@ -143,12 +143,12 @@ Synthesizer::Result Synthesizer::Synthesize(const std::string& text, int wordsPe
     Run run;
     run.sink = &sink;
     streaming->userdata = &run;
-    const std::vector<Piece> pieces = Pieces(text);
+    const std::vector<Piece> pieces = splitIntoPieces(text);
     for (std::size_t i = 0; i < pieces.size() && !run.aborted; ++i) {
         flite_text_to_speech(pieces[i].text.c_str(), voice, "none");
         // A pause after the last piece would only delay the end.
         if (pieces[i].pauseMs > 0 && i + 1 < pieces.size() && !run.aborted) {
-            const std::size_t silence = static_cast<std::size_t>(
+            const auto silence = static_cast<std::size_t>(
                 std::int64_t(pieces[i].pauseMs) * startStatus.sampleRate / 1000 * kNaturalRate / rate);
             const std::vector<std::int16_t> quiet(static_cast<std::size_t>(kBlockSamples), 0);
             for (std::size_t done = 0; done < silence && !run.aborted;) {
@@ -163,13 +163,13 @@ Synthesizer::Result Synthesizer::Synthesize(const std::string& text, int wordsPe
     return run.aborted ? Result::Aborted : Result::Completed;
 }
 
-std::vector<std::int16_t> Synthesizer::SynthesizeToBuffer(const std::string& text, int wordsPerMinute) {
+std::vector<std::int16_t> Synthesizer::synthesizeToBuffer(const std::string& text, int wordsPerMinute) {
     std::vector<std::int16_t> samples;
     const Sink collect = [&samples](const std::int16_t* block, std::size_t count) {
         samples.insert(samples.end(), block, block + count);
         return true;
     };
-    if (Synthesize(text, wordsPerMinute, collect) != Result::Completed)
+    if (synthesize(text, wordsPerMinute, collect) != Result::Completed)
         samples.clear();
     return samples;
 }

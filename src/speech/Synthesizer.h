@@ -34,13 +34,13 @@ public:
     static constexpr int kMaxRate = 600;
 
     // Starts the engine on first use; later calls return the same outcome.
-    static Status Start();
+    static Status start();
 
     // Speaks UTF-8 text; any bytes are accepted.
-    static Result Synthesize(const std::string& text, int wordsPerMinute, const Sink& sink);
+    static Result synthesize(const std::string& text, int wordsPerMinute, const Sink& sink);
 
     // The whole utterance in memory; empty when the engine cannot start.
-    static std::vector<std::int16_t> SynthesizeToBuffer(const std::string& text, int wordsPerMinute);
+    static std::vector<std::int16_t> synthesizeToBuffer(const std::string& text, int wordsPerMinute);
 
     // A piece of text the engine is given in one go, and the silence that
     // follows it, in ms at the voice's own speed.
@@ -58,7 +58,7 @@ public:
     // makes of the comma (digit groups such as "10,000" stay whole); and long
     // stretches are cut at sentence ends or blanks so that no single piece
     // keeps the engine busy for long.
-    static std::vector<Piece> Pieces(const std::string& text);
+    static std::vector<Piece> splitIntoPieces(const std::string& text);
 };
 
 }  // namespace speech::detail

@@ -172,4 +172,10 @@ void Connection::requireUnchanged() const {
                              .arg(QDir::toNativeSeparators(path_)));
 }
 
+void warmUpDriver() {
+    const QString probe = QStringLiteral("wordloft-warm-up");
+    { QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe); }
+    QSqlDatabase::removeDatabase(probe);
+}
+
 }  // namespace store

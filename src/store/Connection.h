@@ -45,4 +45,9 @@ private:
     bool open_ = false;
 };
 
+// Loads the SQL driver that connections use, without opening anything, so
+// that the first Open does not wait for the plug-in to be found and loaded.
+// Harmless when repeated.
+void warmUpDriver();
+
 }  // namespace store

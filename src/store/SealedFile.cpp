@@ -123,8 +123,9 @@ int vfsAccess(sqlite3_vfs*, const char*, int, int* out) {
 
 int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
     // The name is ours and not a path: it is never resolved.
-    if (int(std::strlen(name)) >= size) return SQLITE_CANTOPEN;
-    std::strcpy(out, name);
+    const std::size_t length = std::strlen(name);
+    if (size <= 0 || length >= static_cast<std::size_t>(size)) return SQLITE_CANTOPEN;
+    std::memcpy(out, name, length + 1);  // with its terminating zero, checked to fit above
     return SQLITE_OK;
 }
 

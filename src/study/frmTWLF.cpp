@@ -1,37 +1,28 @@
 #include "study/frmTWLF.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSessionManager>
-#include <QStyle>
 #include <QStringList>
-#include <QStyleFactory>
 #include <QTimer>
 
-#include "ResourcePaths.h"
+#include "forms/Builder.h"
+#include "forms/Fatal.h"
+#include "forms/SpeechNotice.h"
 #include "store/ConnectionString.h"
 #include "store/StoreError.h"
 #include "store/WordLists.h"
-#include "study/Design.h"
-#include "study/Fatal.h"
-#include "study/ReadOnlyTextAccessible.h"
-#include "study/SpeechNotice.h"
-#include "study/frmTWLFDesign.h"
 
 namespace study {
 namespace {
@@ -59,17 +50,6 @@ bool holds(F&& test) {
     } catch (const std::exception&) {
         return true;
     }
-}
-
-QColor colourOf(const D::Colour& c) {
-    return c.system >= 0 ? design::systemColour(c.system) : QColor(c.r, c.g, c.b);
-}
-
-void setColour(QWidget* w, QPalette::ColorRole role, const D::Colour& c) {
-    if (c.none()) return;
-    QPalette pal = w->palette();
-    pal.setColor(role, colourOf(c));
-    w->setPalette(pal);
 }
 
 // Shows `text` in an editable selector the way the designed selector does
@@ -137,16 +117,10 @@ frmTWLF::~frmTWLF() {
         combo->removeEventFilter(this);
     Timer1->stop();
     Timer2->stop();
+    deferredTick_->stop();
 }
 
 void frmTWLF::setDataFolder(const QString& folder) { dataFolder_ = folder; }
-
-void frmTWLF::setBackdropHooks(std::function<void()> show, std::function<void()> unload) {
-    showBackdrop_ = std::move(show);
-    unloadBackdrop_ = std::move(unload);
-}
-
-void frmTWLF::setAboutHook(std::function<void()> showAbout) { showAbout_ = std::move(showAbout); }
 
 void frmTWLF::setMessageBoxHook(MessageBoxHook hook) {
     if (hook) messageBox_ = std::move(hook);
@@ -156,171 +130,17 @@ void frmTWLF::setMessageBoxHook(MessageBoxHook hook) {
 // Building the window from its design table
 
 void frmTWLF::buildControls() {
-    setObjectName(QStringLiteral("frmTWLF"));
-    setWindowTitle(QString::fromLatin1(D::kTitle));
-    // The title bar, the taskbar and the window switcher show the program's
-    // icon (its 32 x 32 and 16 x 16 images).
-    setWindowIcon(QIcon(QLatin1String(resources::kIcon)));
-    setFont(design::font(QString::fromLatin1(D::kFontFace), D::kFontPoints));
-    setColour(this, QPalette::Window, D::kBackground);
-    setAutoFillBackground(true);
-    setFixedSize(design::px(D::kClientWidth), design::px(D::kClientHeight));
+    forms::build(this, static_cast<frmTWLFControls&>(*this), D::form());
     setSizeGripEnabled(false);
+    // The notice that speech is unavailable belongs to this window.
+    forms::setNoticeOwner(this);
 
-    // The controls are drawn in the colours of their design, not in the
-    // desktop theme's, so they all get one style that honours the palette.
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (style) style->setParent(this);
-
-    std::vector<std::pair<int, QWidget*>> tabOrder;
-    for (const D::Control& c : D::Controls()) {
-        const QString name = QString::fromLatin1(c.name);
-        const QString text = QString::fromLatin1(c.text);
-        QWidget* w = nullptr;
-        switch (c.kind) {
-        case D::Kind::LineEdit: {
-            auto* edit = new QLineEdit(this);
-            if (c.flags & D::ReadOnly) UseReadOnlyTextAccessible(edit);
-            edit->setReadOnly(c.flags & D::ReadOnly);
-            if (c.flags & D::Centred) edit->setAlignment(Qt::AlignCenter);
-            edit->setText(text);
-            setColour(edit, QPalette::Text, c.fore);
-            setColour(edit, QPalette::Base, c.back);
-            w = edit;
-            break;
-        }
-        case D::Kind::MultiLine: {
-            auto* box = new QPlainTextEdit(this);
-            if (c.flags & D::ReadOnly) UseReadOnlyTextAccessible(box);
-            box->setReadOnly(c.flags & D::ReadOnly);
-            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            box->setTabChangesFocus(true);
-            box->setFocusPolicy(Qt::StrongFocus);
-            box->setPlainText(text);
-            setColour(box, QPalette::Text, c.fore);
-            setColour(box, QPalette::Base, c.back);
-            w = box;
-            break;
-        }
-        case D::Kind::Label:
-        case D::Kind::AutoLabel:
-        case D::Kind::RightLabel: {
-            auto* label = new QLabel(text, this);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(c.kind == D::Kind::RightLabel ? Qt::AlignRight | Qt::AlignVCenter
-                                                              : Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(c.flags & D::Wrap);
-            setColour(label, QPalette::WindowText, c.fore);
-            w = label;
-            break;
-        }
-        case D::Kind::Button: {
-            auto* button = new QPushButton(text, this);
-            button->setAutoDefault(true);
-            button->setDefault(c.flags & D::DefaultButton);
-            setColour(button, QPalette::Button, c.back);
-            if (!c.back.none() && c.fore.none()) design::setDesignedTextColours(button);
-            w = button;
-            break;
-        }
-        case D::Kind::Combo: {
-            auto* combo = new QComboBox(this);
-            combo->setEditable(true);
-            // The learner may type into the field, but typing neither adds an
-            // entry nor completes one: only a choice from the list chooses.
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->setCompleter(nullptr);
-            // Nor does finishing an edit: the toolkit would otherwise choose
-            // an entry matching the typed text when the field loses the focus.
-            QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
-            for (const D::Item& item : c.items) combo->addItem(QString::fromLatin1(item.text), item.data);
-            combo->setCurrentIndex(-1);
-            combo->setEditText(text);
-            combo->setEnabled(!(c.flags & D::Disabled));
-            setColour(combo, QPalette::Base, c.back);
-            setColour(combo, QPalette::Button, c.back);
-            // The drop-down list takes the selector's colours.
-            if (c.fore.none()) design::setDesignedTextColours(combo);
-            // The selector itself holds the keyboard focus (its field hands
-            // the focus on to it) and passes keys to the field by a direct
-            // call that no filter of the field sees: the key event is taken
-            // here, on the selector, before the selector acts on the key.
-            combo->installEventFilter(this);
-            // Screen readers meet the field inside the selector; it is named
-            // by its caption (a label relation as well, through the buddy).
-            if (c.accessibleName) combo->lineEdit()->setAccessibleName(QString::fromLatin1(c.accessibleName));
-            w = combo;
-            break;
-        }
-        case D::Kind::Line: {
-            auto* line = new QFrame(this);
-            line->setFrameShape(QFrame::NoFrame);
-            line->setAutoFillBackground(true);
-            setColour(line, QPalette::Window, c.fore);
-            w = line;
-            break;
-        }
-        }
-        w->setObjectName(name);
-        if (style && c.kind != D::Kind::Line) w->setStyle(style);
-        if (c.face) w->setFont(design::font(QString::fromLatin1(c.face), c.points, c.bold));
-        if (c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
-        if (c.accessibleName) w->setAccessibleName(QString::fromLatin1(c.accessibleName));
-
-        if (c.kind == D::Kind::Line) {
-            w->setGeometry(design::px(c.left), design::px(c.top), std::max(1, design::px(c.width)),
-                           std::max(1, design::px(c.height)));
-        } else if (c.kind == D::Kind::RightLabel) {
-            // Sized to its text; the captions of the selectors share one
-            // right edge whatever the width of the substitute font.
-            const int right = design::px(D::kSelectorLabelRight);
-            const int width = static_cast<QLabel*>(w)->sizeHint().width();
-            w->setGeometry(right - width, design::px(c.top), width, design::px(c.height));
-        } else {
-            w->setGeometry(design::rect(c.left, c.top, c.width, c.height));
-        }
-
-        if (c.tabIndex >= 0 && c.kind != D::Kind::Label && c.kind != D::Kind::AutoLabel &&
-            c.kind != D::Kind::RightLabel && c.kind != D::Kind::Line)
-            tabOrder.emplace_back(c.tabIndex, w);
-    }
-
-    auto child = [this](const char* name) {
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-        if (!w) throw std::logic_error(std::string("frmTWLF design lacks ") + name);
-        return w;
-    };
-    Text1 = static_cast<QLineEdit*>(child("Text1"));
-    Text2 = static_cast<QPlainTextEdit*>(child("Text2"));
-    Text3 = static_cast<QPlainTextEdit*>(child("Text3"));
-    Label9 = static_cast<QLabel*>(child("Label9"));
-    Command5 = static_cast<QPushButton*>(child("Command5"));
-    cmdPrevious = static_cast<QPushButton*>(child("cmdPrevious"));
-    cmdNext = static_cast<QPushButton*>(child("cmdNext"));
-    Command4 = static_cast<QPushButton*>(child("Command4"));
-    Command1 = static_cast<QPushButton*>(child("Command1"));
-    Line1 = static_cast<QFrame*>(child("Line1"));
-    Line3 = static_cast<QFrame*>(child("Line3"));
-    Label1 = static_cast<QLabel*>(child("Label1"));
-    cmbDifficultyLevel = static_cast<QComboBox*>(child("cmbDifficultyLevel"));
-    Label2 = static_cast<QLabel*>(child("Label2"));
-    cmbWL = static_cast<QComboBox*>(child("cmbWL"));
-    Label3 = static_cast<QLabel*>(child("Label3"));
-    cmbOM = static_cast<QComboBox*>(child("cmbOM"));
-    Label4 = static_cast<QLabel*>(child("Label4"));
-    cmbInterval = static_cast<QComboBox*>(child("cmbInterval"));
-    Label5 = static_cast<QLabel*>(child("Label5"));
-    cmbDictation = static_cast<QComboBox*>(child("cmbDictation"));
-    cmdSea = static_cast<QPushButton*>(child("cmdSea"));
-    txtSearch = static_cast<QLineEdit*>(child("txtSearch"));
-    Command2 = static_cast<QPushButton*>(child("Command2"));
-    Command3 = static_cast<QPushButton*>(child("Command3"));
-    Label6 = static_cast<QLabel*>(child("Label6"));
-    Label7 = static_cast<QLabel*>(child("Label7"));
-    Label8 = static_cast<QLabel*>(child("Label8"));
+    // The selector itself holds the keyboard focus (its field hands the
+    // focus on to it) and passes keys to the field by a direct call that no
+    // filter of the field sees: the key event is taken here, on the
+    // selector, before the selector acts on the key.
+    for (QComboBox* combo : {cmbDifficultyLevel, cmbWL, cmbOM, cmbInterval, cmbDictation})
+        combo->installEventFilter(this);
 
     // Screen readers name each selector by the caption beside it.
     const std::pair<QLabel*, QComboBox*> captions[] = {{Label1, cmbDifficultyLevel},
@@ -329,10 +149,6 @@ void frmTWLF::buildControls() {
                                                        {Label4, cmbInterval},
                                                        {Label5, cmbDictation}};
     for (const auto& [label, combo] : captions) label->setBuddy(combo);
-
-    std::sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
-    if (!tabOrder.empty()) tabOrder.front().second->setFocus();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -345,11 +161,17 @@ void frmTWLF::buildControls() {
     Timer2->setInterval(50000);
     Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->start();
+
+    // A tick held back while a box was open, performed once the handler
+    // that opened the box has finished.
+    deferredTick_ = new QTimer(this);
+    deferredTick_->setSingleShot(true);
+    deferredTick_->setInterval(0);
 }
 
 void frmTWLF::connectHandlers() {
     auto on = [this](auto* sender, auto signal, void (frmTWLF::*handler)()) {
-        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] { forms::guarded([this, handler] { (this->*handler)(); }); });
     };
     on(cmdNext, &QPushButton::clicked, &frmTWLF::cmdNext_Click);
     on(cmdPrevious, &QPushButton::clicked, &frmTWLF::cmdPrevious_Click);
@@ -361,6 +183,7 @@ void frmTWLF::connectHandlers() {
     on(Command3, &QPushButton::clicked, &frmTWLF::Command3_Click);
     on(Timer1, &QTimer::timeout, &frmTWLF::Timer1_Timer);
     on(Timer2, &QTimer::timeout, &frmTWLF::Timer2_Timer);
+    on(deferredTick_, &QTimer::timeout, &frmTWLF::performDeferredTick);
     // The choice event: an entry chosen with the mouse or with a key.
     on(cmbWL, &QComboBox::activated, &frmTWLF::cmbWL_Click);
     on(cmbDifficultyLevel, &QComboBox::activated, &frmTWLF::cmbDifficultyLevel_Click);
@@ -369,7 +192,7 @@ void frmTWLF::connectHandlers() {
     on(cmbDictation, &QComboBox::activated, &frmTWLF::cmbDictation_Click);
 
     connect(DirectSS1.get(), &speech::Speech::unavailable, this,
-            [](const QString& reason) { NotifySpeechUnavailable(reason); });
+            [](const QString& reason) { forms::notifySpeechUnavailable(reason); });
 
     // The desktop session ending is one more request to close the window.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -394,9 +217,10 @@ bool frmTWLF::eventFilter(QObject* watched, QEvent* event) {
                 {cmbOM, &frmTWLF::cmbOM_KeyDown},
                 {cmbInterval, &frmTWLF::cmbInterval_KeyDown},
                 {cmbDictation, &frmTWLF::cmbDictation_KeyDown}};
-            for (const auto& [combo, handler] : handlers) {
-                if (watched == combo) {
-                    guarded([&] { (this->*handler)(code, shift); });
+            for (const auto& entry : handlers) {
+                if (watched == entry.first) {
+                    const auto handler = entry.second;
+                    forms::guarded([&] { (this->*handler)(code, shift); });
                     break;
                 }
             }
@@ -410,7 +234,7 @@ bool frmTWLF::eventFilter(QObject* watched, QEvent* event) {
 
 void frmTWLF::Form_Load() {
     DirectSS1->Speed(150);
-    if (showBackdrop_) showBackdrop_();
+    Q_EMIT backdropRequested();
 
     // The list gets its entries, but none is chosen: the selector keeps
     // showing its design text until the learner picks a list.
@@ -573,8 +397,7 @@ void frmTWLF::modal(F&& f) {
             if (--w->modalDepth_ == 0 && w->tickDeferred_) {
                 w->tickDeferred_ = false;
                 // After the handler that opened the box has finished.
-                QMetaObject::invokeMethod(
-                    w, [window = w] { guarded([window] { window->performDeferredTick(); }); }, Qt::QueuedConnection);
+                w->deferredTick_->start();
             }
         }
     } depth(this);
@@ -650,7 +473,7 @@ void frmTWLF::cmbDictation_KeyDown(qint16, qint16) { applyDictation(); }
 
 void frmTWLF::setOuterWidth(int twips) {
     // Only the width changes; the window keeps its left edge and height.
-    setFixedWidth(design::px(twips - D::kFrameWidth));
+    setFixedWidth(forms::px(twips - D::kFrameWidth));
 }
 
 void frmTWLF::showAgain() {
@@ -727,9 +550,7 @@ void frmTWLF::cmdSea_Click() {
 // About and leaving
 
 void frmTWLF::Command2_Click() {
-    modal([&] {
-        if (showAbout_) showAbout_();
-    });
+    modal([&] { Q_EMIT aboutRequested(); });
 }
 
 void frmTWLF::Command3_Click() { close(); }
@@ -755,7 +576,7 @@ void frmTWLF::Form_QueryUnload(qint16& Cancel, qint16 UnloadMode) {
     }
     if (rsWords->State() == 1) rsWords->Close();
     cnWords->Close();
-    if (unloadBackdrop_) unloadBackdrop_();
+    Q_EMIT backdropUnloadRequested();
 }
 
 void frmTWLF::closeEvent(QCloseEvent* event) {
@@ -772,7 +593,7 @@ void frmTWLF::closeEvent(QCloseEvent* event) {
     asking_ = true;
     qint16 cancel = 0;
     bool failed = true;
-    guarded([&] {
+    forms::guarded([&] {
         Form_QueryUnload(cancel, event->spontaneous() ? 0 : 1);
         failed = false;
     });

@@ -11,21 +11,18 @@
 #include "speech/Speech.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "study/frmTWLFDesign.h"
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QTimer;
 
 namespace study {
 
 // The study window: shows one word of the current word list at a time,
 // speaks it, steps through the list, and holds the options panel with the
-// selectors, the search and the About and Exit buttons.
-class frmTWLF : public QDialog {  // QDialog gives the default and cancel buttons
+// selectors, the search and the About and Exit buttons. Its designed
+// controls (Text1, cmdNext, ...) are the members of frmTWLFControls.
+class frmTWLF : public QDialog,  // QDialog gives the default and cancel buttons
+                public frmTWLFControls {
     Q_OBJECT
 public:
     // Builds the designed controls only; no database access. `speech` must
@@ -36,12 +33,6 @@ public:
     // The folder that holds the word database; by default the program's own.
     void setDataFolder(const QString& folder);
     const QString& dataFolder() const { return dataFolder_; }
-    // Form_Load shows the backdrop; the quit Yes unloads it. The study window
-    // is still running when `unload` returns: it must not delete the window
-    // (keep the window parentless or delete the backdrop with deleteLater).
-    void setBackdropHooks(std::function<void()> show, std::function<void()> unload);
-    // Command2_Click shows the About box (modally) through this.
-    void setAboutHook(std::function<void()> showAbout);
 
     // Every message box of this window goes through this hook; the default
     // shows a modal QMessageBox and returns the button pressed.
@@ -104,38 +95,21 @@ public:
     qint16 recordPos = 0;
     bool optionsOpen = false;
 
-    // Controls, named as designed.
-    QLineEdit* Text1 = nullptr;       // the word
-    QPlainTextEdit* Text2 = nullptr;  // its meaning
-    QPlainTextEdit* Text3 = nullptr;  // its example sentence
-    QLabel* Label9 = nullptr;         // position in the list, "1 to 40"; hidden after a search
-    QPushButton* Command5 = nullptr;  // "--<": first word of the list
-    QPushButton* cmdPrevious = nullptr;
-    QPushButton* cmdNext = nullptr;
-    QPushButton* Command4 = nullptr;  // ">--": last word of the list
-    QPushButton* Command1 = nullptr;  // "<<" / ">>": opens and folds the options panel
-    QFrame* Line1 = nullptr;          // vertical rule between the word pane and the options panel
-    QFrame* Line3 = nullptr;          // horizontal rule under the word pane
-    QLabel* Label1 = nullptr;         // caption of cmbDifficultyLevel
-    QComboBox* cmbDifficultyLevel = nullptr;
-    QLabel* Label2 = nullptr;         // caption of cmbWL
-    QComboBox* cmbWL = nullptr;
-    QLabel* Label3 = nullptr;         // caption of cmbOM
-    QComboBox* cmbOM = nullptr;
-    QLabel* Label4 = nullptr;         // caption of cmbInterval
-    QComboBox* cmbInterval = nullptr;
-    QLabel* Label5 = nullptr;         // caption of cmbDictation
-    QComboBox* cmbDictation = nullptr;
-    QPushButton* cmdSea = nullptr;
-    QLineEdit* txtSearch = nullptr;
-    QPushButton* Command2 = nullptr;  // "About"
-    QPushButton* Command3 = nullptr;  // "Exit"
-    QLabel* Label6 = nullptr;         // program name and version
-    QLabel* Label7 = nullptr;         // the size of the dictionary
-    QLabel* Label8 = nullptr;         // contact address
+    // Controls without a place in the window (the others: frmTWLFControls).
     QTimer* Timer1 = nullptr;         // automatic stepping at the chosen pace
     QTimer* Timer2 = nullptr;         // folds the options panel again after a while
     std::unique_ptr<speech::Speech> DirectSS1;
+
+Q_SIGNALS:
+    // Form_Load's second step: the backdrop is to be shown.
+    void backdropRequested();
+    // Command2_Click: the About box is to be shown, modally; the window
+    // counts it as one of its own boxes until the connected slot returns.
+    void aboutRequested();
+    // The quit question answered Yes: the backdrop is to be unloaded. The
+    // study window is still running when the slot returns, so the slot must
+    // not delete the study window (it may close the backdrop).
+    void backdropUnloadRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -161,10 +135,8 @@ private:
     void performDeferredTick();
 
     QString dataFolder_;
-    std::function<void()> showBackdrop_;
-    std::function<void()> unloadBackdrop_;
-    std::function<void()> showAbout_;
     MessageBoxHook messageBox_;
+    QTimer* deferredTick_ = nullptr;
     QPointer<QWidget> announcedOn_;
     int modalDepth_ = 0;
     bool tickDeferred_ = false;

@@ -1,82 +1,64 @@
 #pragma once
 
-// The study window as it was designed: every control with its place and
-// size in twips, its font, colours, tab order and texts. The window builds
-// itself from this table and nothing else places a control.
+// The study window as it was designed: the window itself and every control
+// with its place and size in twips, its font, colours, tab order and texts.
+// forms::build makes the window from these rows and nothing else places a
+// control.
 
-#include <span>
+#include "forms/Design.h"
 
-namespace study::design_frmTWLF {
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
-enum class Kind {
-    LineEdit,     // single-line text box
-    MultiLine,    // multi-line, wrapping text box without scroll bars
-    Label,        // label with a fixed box
-    AutoLabel,    // label that sizes itself to its text from its left edge
-    RightLabel,   // label sized to its text, right edge fixed (selector captions)
-    Button,
-    Combo,        // editable drop-down selector
-    Line,         // 1-pixel line in the window-text colour
+namespace study {
+
+// The study window's controls, named as designed; filled by forms::build.
+struct frmTWLFControls {
+    QLineEdit* Text1 = nullptr;       // the word
+    QPlainTextEdit* Text2 = nullptr;  // its meaning
+    QPlainTextEdit* Text3 = nullptr;  // its example sentence
+    QLabel* Label9 = nullptr;         // position in the list, "1 to 40"; hidden after a search
+    QPushButton* Command5 = nullptr;  // "--<": first word of the list
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* Command4 = nullptr;  // ">--": last word of the list
+    QPushButton* Command1 = nullptr;  // "<<" / ">>": opens and folds the options panel
+    QFrame* Line1 = nullptr;          // vertical rule between the word pane and the options panel
+    QFrame* Line3 = nullptr;          // horizontal rule under the word pane
+    QLabel* Label1 = nullptr;         // caption of cmbDifficultyLevel
+    QComboBox* cmbDifficultyLevel = nullptr;
+    QLabel* Label2 = nullptr;         // caption of cmbWL
+    QComboBox* cmbWL = nullptr;
+    QLabel* Label3 = nullptr;         // caption of cmbOM
+    QComboBox* cmbOM = nullptr;
+    QLabel* Label4 = nullptr;         // caption of cmbInterval
+    QComboBox* cmbInterval = nullptr;
+    QLabel* Label5 = nullptr;         // caption of cmbDictation
+    QComboBox* cmbDictation = nullptr;
+    QPushButton* cmdSea = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* Command2 = nullptr;  // "About"
+    QPushButton* Command3 = nullptr;  // "Exit"
+    QLabel* Label6 = nullptr;         // program name and version
+    QLabel* Label7 = nullptr;         // the size of the dictionary
+    QLabel* Label8 = nullptr;         // contact address
 };
 
-// An RGB triple, or a Windows system colour by index; `none` leaves the
-// style's colour.
-struct Colour {
-    int r = -1, g = -1, b = -1;
-    int system = -1;
-    constexpr bool none() const { return r < 0 && system < 0; }
-};
-constexpr Colour rgb(int r, int g, int b) { return {r, g, b, -1}; }
-constexpr Colour sys(int index) { return {-1, -1, -1, index}; }
-inline constexpr Colour kNoColour{};
+namespace design_frmTWLF {
 
-struct Item {
-    const char* text;
-    int data;
-};
-
-enum Flag : unsigned {
-    ReadOnly = 1u << 0,
-    Centred = 1u << 1,
-    Disabled = 1u << 2,
-    Wrap = 1u << 3,
-    DefaultButton = 1u << 4,
-    CancelButton = 1u << 5,
-};
-
-struct Control {
-    const char* name;
-    Kind kind;
-    const char* text;  // caption or starting text; "&" marks the access key
-    // Twips from the client area's top left. A line runs from (left, top)
-    // to (left + width, top + height); one of the two is 0.
-    int left, top, width, height;
-    const char* face;  // designed typeface, substituted by design::fontFamily
-    double points;
-    bool bold;
-    Colour fore;
-    Colour back;
-    int tabIndex;  // -1: no place in the tab order
-    const char* toolTip;
-    const char* accessibleName;  // nullptr: the toolkit's name (a label's own text)
-    unsigned flags;
-    std::span<const Item> items;
-};
-
-// The window itself.
-inline constexpr const char* kTitle = "Tarnwick Wordloft 0.7.1 Alpha";
-inline constexpr Colour kBackground = rgb(0, 19, 87);
-inline constexpr int kClientWidth = 12810;
-inline constexpr int kClientHeight = 8580;
-inline constexpr int kFrameWidth = 90;  // 45 left and right of the client area
+// The outer widths of the window, the frame's 45 twips left and right
+// included: with the options panel open, and folded.
+inline constexpr int kFrameWidth = 90;
 inline constexpr int kFullOuterWidth = 12900;
 inline constexpr int kFoldedOuterWidth = 8625;
-inline constexpr const char* kFontFace = "Times New Roman";
-inline constexpr double kFontPoints = 14.25;
 // The selector captions end here, 105 left of the selectors.
-inline constexpr int kSelectorLabelRight = 10440 - 105;
+inline constexpr int kCaptionRight = 10440 - 105;
 
-std::span<const Control> Controls();
-const Control* Find(const char* name);
+const forms::Form<frmTWLFControls>& form();
 
-}  // namespace study::design_frmTWLF
+}  // namespace design_frmTWLF
+}  // namespace study

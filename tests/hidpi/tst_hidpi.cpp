@@ -4,6 +4,7 @@
 // overlap, and the window is drawn at the screen's full resolution.
 
 #include <memory>
+#include <span>
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,15 +19,25 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
-#include "study/Design.h"
-#include "study/Fatal.h"
+#include "forms/Fatal.h"
 #include "study/frmTWLF.h"
 #include "study/frmTWLFDesign.h"
 #include "support/FakeSpeech.h"
+#include "support/Twips.h"
 
 namespace D = study::design_frmTWLF;
+using forms::Kind;
+using testsupport::px;
 
 namespace {
+
+std::span<const forms::Control> designedControls() { return D::form().controls; }
+
+const forms::Control* findControl(const QString& name) {
+    for (const forms::Control& c : designedControls())
+        if (QLatin1String(c.name) == name) return &c;
+    return nullptr;
+}
 
 // A caption with its access-key marks removed, as the control draws it.
 QString shown(const QString& caption) {
@@ -77,9 +88,8 @@ private:
 
 private slots:
     void initTestCase() {
-        study::SetFatalHandler([this](const QString& message) { messages << message; });
+        forms::setFatalHandler([this](const QString& message) { messages << message; });
         w = std::make_unique<study::frmTWLF>(std::make_unique<FakeSpeech>());
-        w->setBackdropHooks([] {}, [] {});
         w->setMessageBoxHook([this](QMessageBox::Icon, const QString&, const QString& text,
                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) {
             messages << text;
@@ -97,7 +107,7 @@ private slots:
 
     void cleanupTestCase() {
         w.reset();
-        study::SetFatalHandler({});
+        forms::setFatalHandler({});
     }
 
     // The scale ctest asks for is the one the window is drawn at, so that
@@ -126,32 +136,32 @@ private slots:
     // their designed edge.
     void geometry_data() {
         QTest::addColumn<QString>("name");
-        for (const D::Control& c : D::Controls()) QTest::newRow(c.name) << QString::fromLatin1(c.name);
+        for (const forms::Control& c : designedControls()) QTest::newRow(c.name) << QString::fromLatin1(c.name);
     }
     void geometry() {
         QFETCH(QString, name);
-        QCOMPARE(w->size(), QSize(design::px(D::kClientWidth), design::px(D::kClientHeight)));
-        const D::Control* c = D::Find(name.toLatin1().constData());
+        QCOMPARE(w->size(), QSize(px(D::form().window->clientWidth), px(D::form().window->clientHeight)));
+        const forms::Control* c = findControl(name);
         QVERIFY(c);
         QWidget* widget = control(c->name);
         QVERIFY2(widget, "no such control");
         const QRect g = widget->geometry();
         switch (c->kind) {
-        case D::Kind::Line:
-            QCOMPARE(g, QRect(design::px(c->left), design::px(c->top), std::max(1, design::px(c->width)),
-                              std::max(1, design::px(c->height))));
+        case Kind::Line:
+            QCOMPARE(g, QRect(px(c->left), px(c->top), std::max(1, px(c->width)),
+                              std::max(1, px(c->height))));
             break;
-        case D::Kind::AutoLabel:
-            QCOMPARE(g.topLeft(), QPoint(design::px(c->left), design::px(c->top)));
+        case Kind::AutoLabel:
+            QCOMPARE(g.topLeft(), QPoint(px(c->left), px(c->top)));
             QCOMPARE(g.size(), widget->sizeHint());
             break;
-        case D::Kind::RightLabel:
-            QCOMPARE(g.x() + g.width(), design::px(D::kSelectorLabelRight));
-            QCOMPARE(g.y(), design::px(c->top));
-            QCOMPARE(g.height(), design::px(c->height));
+        case Kind::RightLabel:
+            QCOMPARE(g.x() + g.width(), px(D::kCaptionRight));
+            QCOMPARE(g.y(), px(c->top));
+            QCOMPARE(g.height(), px(c->height));
             break;
         default:
-            QCOMPARE(g, design::rect(c->left, c->top, c->width, c->height));
+            QCOMPARE(g, QRect(px(c->left), px(c->top), px(c->width), px(c->height)));
         }
     }
 
@@ -159,8 +169,8 @@ private slots:
     // font metrics of this scale.
     void textFits_data() {
         QTest::addColumn<QString>("name");
-        for (const D::Control& c : D::Controls()) {
-            if (c.kind == D::Kind::Line || c.kind == D::Kind::MultiLine) continue;
+        for (const forms::Control& c : designedControls()) {
+            if (c.kind == Kind::Line || c.kind == Kind::MultiLine) continue;
             QTest::newRow(c.name) << QString::fromLatin1(c.name);
         }
     }
@@ -220,7 +230,7 @@ private slots:
     // No two controls share a pixel; the two lines only meet.
     void noOverlap() {
         QList<QWidget*> controls;
-        for (const D::Control& c : D::Controls()) {
+        for (const forms::Control& c : designedControls()) {
             QWidget* widget = control(c.name);
             QVERIFY2(widget, c.name);
             controls << widget;

@@ -131,9 +131,9 @@ void TestSysInfo::getKeyValue() {
     QFETCH(QString, text);
 
     Rig rig;
-    if (present) rig.registry->SetValue(kHkeyLocalMachine, kMsinfo, "PATH", type, data);
-    else rig.registry->SetValue(kHkeyLocalMachine, kMsinfo, "OTHER", kRegSz, "y");
-    if (refusal) rig.registry->RefuseOpen(kHkeyLocalMachine, kMsinfo, refusal);
+    if (present) rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "PATH", type, data);
+    else rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "OTHER", kRegSz, "y");
+    if (refusal) rig.registry->refuseOpen(kHkeyLocalMachine, kMsinfo, refusal);
     frmAbout box(rig.Platform());
 
     QString valueText = QStringLiteral("before");
@@ -145,17 +145,17 @@ void TestSysInfo::getKeyValue() {
     QCOMPARE(valueName, QStringLiteral("PATH"));
     // Opened with options 0 and read and write rights, and never left open.
     QCOMPARE(rig.registry->Log().value(0), "open " + kMsinfo + " options 0 access 0x2003F");
-    QCOMPARE(rig.registry->OpenHandleCount(), 0);
+    QCOMPARE(rig.registry->openHandleCount(), 0);
 }
 
 void TestSysInfo::getKeyValueZeroLengthGoesToCaller() {
     Rig rig;
-    rig.registry->SetValue(kHkeyLocalMachine, kMsinfo, "PATH", kRegSz, QByteArray());
+    rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "PATH", kRegSz, QByteArray());
     frmAbout box(rig.Platform());
     QString valueText = QStringLiteral("before");
     QVERIFY_THROWS_EXCEPTION(RegistryValueError,
                              box.GetKeyValue(kHkeyLocalMachine, QString::fromLatin1(kMsinfo), "PATH", valueText));
-    QCOMPARE(rig.registry->OpenHandleCount(), 0);
+    QCOMPARE(rig.registry->openHandleCount(), 0);
 }
 
 void TestSysInfo::startSysInfo_data() {
@@ -210,13 +210,13 @@ void TestSysInfo::startSysInfo() {
     QFETCH(bool, message);
 
     Rig rig;
-    rig.registry->SetValue(kHkeyLocalMachine, kMsinfo, "Other", kRegSz, "x");
-    rig.registry->SetValue(kHkeyLocalMachine, kLocation, "Other", kRegSz, "x");
-    if (!pathValue.isNull()) rig.registry->SetValue(kHkeyLocalMachine, kMsinfo, "PATH", pathType, pathValue);
-    if (!folderValue.isNull()) rig.registry->SetValue(kHkeyLocalMachine, kLocation, "MSINFO", kRegSz, folderValue);
+    rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "Other", kRegSz, "x");
+    rig.registry->setValue(kHkeyLocalMachine, kLocation, "Other", kRegSz, "x");
+    if (!pathValue.isNull()) rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "PATH", pathType, pathValue);
+    if (!folderValue.isNull()) rig.registry->setValue(kHkeyLocalMachine, kLocation, "MSINFO", kRegSz, folderValue);
     if (refuseOpens) {
-        rig.registry->RefuseOpen(kHkeyLocalMachine, kMsinfo, kErrorAccessDenied);
-        rig.registry->RefuseOpen(kHkeyLocalMachine, kLocation, kErrorAccessDenied);
+        rig.registry->refuseOpen(kHkeyLocalMachine, kMsinfo, kErrorAccessDenied);
+        rig.registry->refuseOpen(kHkeyLocalMachine, kLocation, kErrorAccessDenied);
     }
     rig.existingFiles = existingFiles;
     rig.startablePrograms = startable;
@@ -235,7 +235,7 @@ void TestSysInfo::startSysInfo() {
         QCOMPARE(rig.outcome.messageIcon, QMessageBox::NoIcon);
     }
     QVERIFY(box.isVisible());  // the About box stays open either way
-    QCOMPARE(rig.registry->OpenHandleCount(), 0);
+    QCOMPARE(rig.registry->openHandleCount(), 0);
 }
 
 void TestSysInfo::hostRegistryAnswersOnlyThePath() {
@@ -268,7 +268,7 @@ void TestSysInfo::hostRegistryAnswersOnlyThePath() {
 void TestSysInfo::hostStarterUsesNoShell() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto start = SysInfoPlatform::Host().startProgram;
+    const auto start = SysInfoPlatform::host().startProgram;
 
     QVERIFY(!start(QString()));
     QVERIFY(!start(dir.filePath(QStringLiteral("missing-program"))));
@@ -326,7 +326,7 @@ void TestSysInfo::hostViewSkipsRelativeSearchFolders() {
     QStringList starts;
     bool messageShown = false;
     {
-        SysInfoPlatform platform = SysInfoPlatform::Host();
+        SysInfoPlatform platform = SysInfoPlatform::host();
         platform.registry = std::make_shared<HostRegistry>();  // its own search, as in the program
         platform.startProgram = [&starts](const QString& path) {
             starts << path;

@@ -84,7 +84,7 @@ qint64 DrainPipe(int fd) {
 
 std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
-    return speech::CreateSpeech();
+    return speech::createSpeech();
 }
 
 enum class Interruption { Stop, Disable, Replace };
@@ -120,7 +120,7 @@ void TestSpeech::initTestCase() {
     const QString problem = devices_.Set();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    const Synthesizer::Status engine = Synthesizer::Start();
+    const Synthesizer::Status engine = Synthesizer::start();
     QVERIFY2(engine.ready, engine.error.c_str());
 }
 
@@ -135,8 +135,8 @@ void TestSpeech::rateScalesLength_data() {
 void TestSpeech::rateScalesLength() {
     QFETCH(int, slower);
     QFETCH(int, faster);
-    const auto slow = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), slower);
-    const auto fast = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), faster);
+    const auto slow = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), slower);
+    const auto fast = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), faster);
     QVERIFY(!slow.empty());
     QVERIFY(!fast.empty());
     const double ratio = double(slow.size()) / double(fast.size());
@@ -168,9 +168,9 @@ void TestSpeech::commaIsHeardAsPause() {
     QFETCH(int, rate);
     QFETCH(bool, pause);
     constexpr int kPauseMs = 250;
-    const auto samples = Synthesizer::SynthesizeToBuffer(text.toStdString(), rate);
+    const auto samples = Synthesizer::synthesizeToBuffer(text.toStdString(), rate);
     QVERIFY(!samples.empty());
-    const int quietMs = LongestInnerQuietMs(samples, Synthesizer::Start().sampleRate);
+    const int quietMs = LongestInnerQuietMs(samples, Synthesizer::start().sampleRate);
     QVERIFY2((quietMs >= kPauseMs) == pause,
              qPrintable(QStringLiteral("longest quiet inside \"%1\": %2 ms").arg(text).arg(quietMs)));
 }
@@ -184,14 +184,14 @@ void TestSpeech::playbackReachesDevice_data() {
 
 void TestSpeech::playbackReachesDevice() {
     QFETCH(int, rate);
-    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), rate);
+    const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), rate);
     QVERIFY(!expected.empty());
 
     auto speech = CreateOn(devices_.NextCapture());
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     speech->Speed(rate);
     speech->Speak(kEntry);
-    QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
 
     const auto captured = ReadSamples(devices_.CapturePath());
     const auto difference = std::abs(qint64(captured.size()) - qint64(expected.size()));
@@ -212,8 +212,8 @@ void TestSpeech::interruptionEndsUtterance_data() {
 void TestSpeech::interruptionEndsUtterance() {
     QFETCH(Interruption, interruption);
     const QString text = LongText();
-    const qint64 whole = qint64(Synthesizer::SynthesizeToBuffer(text.toStdString(), 150).size());
-    const qint64 entry = qint64(Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), 150).size());
+    const qint64 whole = qint64(Synthesizer::synthesizeToBuffer(text.toStdString(), 150).size());
+    const qint64 entry = qint64(Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150).size());
     QVERIFY(whole > 0);
     QVERIFY(entry > 0);
 
@@ -230,7 +230,7 @@ void TestSpeech::interruptionEndsUtterance() {
     QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader)) > 0, kTimeoutMs);
     // The pipe is not read again until after the interruption, so the
     // utterance is held up in the middle.
-    QVERIFY(speech->IsSpeaking());
+    QVERIFY(speech->isSpeaking());
 
     switch (interruption) {
     case Interruption::Stop:
@@ -243,7 +243,7 @@ void TestSpeech::interruptionEndsUtterance() {
         speech->Speak(kEntry);
         break;
     }
-    QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader), !speech->IsSpeaking()), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader), !speech->isSpeaking()), kTimeoutMs);
     bytes += DrainPipe(reader);
 
     const qint64 frames = bytes / qint64(sizeof(qint16));
@@ -259,18 +259,18 @@ void TestSpeech::disabledWritesNothing() {
     auto speech = CreateOn(devices_.NextCapture());
     speech->SpeechEnabled(0);
     speech->Speak(kEntry);
-    QVERIFY(!speech->IsSpeaking());
+    QVERIFY(!speech->isSpeaking());
     speech->StopSpeaking();
-    QVERIFY(!speech->IsSpeaking());
+    QVERIFY(!speech->isSpeaking());
 
     // Switched on again, the same device hears exactly the next word, so it
     // was working all along and nothing was held back and played late.
     speech->SpeechEnabled(65535);
     speech->Speed(150);
     speech->Speak(kEntry);
-    QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
     const auto captured = ReadSamples(devices_.CapturePath());
-    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), 150);
+    const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150);
     QVERIFY(!expected.empty());
     QVERIFY2(std::abs(qint64(captured.size()) - qint64(expected.size())) <= qint64(expected.size()) / 100,
              qPrintable(QStringLiteral("%1 samples captured, one entry has %2").arg(captured.size()).arg(expected.size())));
@@ -287,12 +287,12 @@ void TestSpeech::missingDeviceReportedOnce() {
     speech->Speak(kEntry);
     speech->StopSpeaking();
     speech->Speak(kEntry);
-    QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, kTimeoutMs);
 
     // Each Speak tries the device again; failing again is not news.
     speech->Speak(kEntry);
-    QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
     QCoreApplication::processEvents();
     QCOMPARE(unavailable.count(), 1);
     QCOMPARE(deliveredOn, QThread::currentThread());

@@ -64,7 +64,7 @@ bool ProcessEnded(qint64 pid) {
 
 std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
-    return speech::CreateSpeech();
+    return speech::createSpeech();
 }
 
 enum class Fault { Segv, Kill, Stop };
@@ -74,13 +74,13 @@ enum class Fault { Segv, Kill, Stop };
 int RunDyingProgram(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     auto speech = CreateOn("null");
-    HelperLink& link = HelperLink::Instance();
+    HelperLink& link = HelperLink::instance();
     speech->Speak(LongText());
     QElapsedTimer timer;
     timer.start();
-    while (link.HelperPid() <= 0 && timer.elapsed() < kTimeoutMs)
+    while (link.helperPid() <= 0 && timer.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("%lld\n", static_cast<long long>(link.HelperPid()));
+    std::printf("%lld\n", static_cast<long long>(link.helperPid()));
     std::fflush(stdout);
     ::raise(SIGKILL);
     return 1;
@@ -118,20 +118,20 @@ void TestSpeechHelper::initTestCase() {
     std::signal(SIGPIPE, SIG_IGN);
     const QString problem = devices_.Set();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QVERIFY2(Synthesizer::Start().ready, Synthesizer::Start().error.c_str());
+    QVERIFY2(Synthesizer::start().ready, Synthesizer::start().error.c_str());
 }
 
-void TestSpeechHelper::init() { HelperLink::Instance().ResetForTest(); }
+void TestSpeechHelper::init() { HelperLink::instance().resetForTest(); }
 
 void TestSpeechHelper::cleanup() { qunsetenv("LD_LIBRARY_PATH"); }
 
 void TestSpeechHelper::VerifyHeard(speech::Speech& speech) {
-    const auto expected = Synthesizer::SynthesizeToBuffer(kEntry.toStdString(), 150);
+    const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150);
     QVERIFY(!expected.empty());
     speech.Speed(150);
     speech.Speak(kEntry);
-    QVERIFY(speech.IsSpeaking());
-    QTRY_VERIFY_WITH_TIMEOUT(!speech.IsSpeaking(), kTimeoutMs);
+    QVERIFY(speech.isSpeaking());
+    QTRY_VERIFY_WITH_TIMEOUT(!speech.isSpeaking(), kTimeoutMs);
     const qint64 frames = QFileInfo(devices_.CapturePath()).size() / qint64(sizeof(qint16));
     QVERIFY2(std::abs(frames - qint64(expected.size())) <= qint64(expected.size()) / 100,
              qPrintable(QStringLiteral("%1 samples heard, the entry has %2").arg(frames).arg(expected.size())));
@@ -146,7 +146,7 @@ void TestSpeechHelper::faultIsToldOnceAndHealed_data() {
 
 void TestSpeechHelper::faultIsToldOnceAndHealed() {
     QFETCH(Fault, fault);
-    HelperLink& link = HelperLink::Instance();
+    HelperLink& link = HelperLink::instance();
     const int reader = ::open(QFile::encodeName(devices_.PipePath()).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
     const auto closeReader = qScopeGuard([reader] { ::close(reader); });
@@ -157,8 +157,8 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
     speech->Speak(LongText());
     qint64 bytes = 0;
     QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader)) > 0, kTimeoutMs);
-    QVERIFY(speech->IsSpeaking());
-    const pid_t pid = link.HelperPid();
+    QVERIFY(speech->isSpeaking());
+    const pid_t pid = link.helperPid();
     QVERIFY(pid > 0);
     const auto release = qScopeGuard([pid] { ::kill(pid, SIGKILL); });
 
@@ -181,22 +181,22 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
         speech->Speak(big);
         // The helper has work and is silent, so the watchdog runs; the test
         // lets it expire now rather than wait for it.
-        QVERIFY(link.Watchdog()->isActive());
-        link.Watchdog()->start(0);
+        QVERIFY(link.watchdog()->isActive());
+        link.watchdog()->start(0);
         break;
     }
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, kTimeoutMs);
-    QVERIFY(!speech->IsSpeaking());
+    QVERIFY(!speech->isSpeaking());
     QTRY_VERIFY_WITH_TIMEOUT(ProcessEnded(pid), kTimeoutMs);
-    QCOMPARE(link.HelperPid(), pid_t(-1));
+    QCOMPARE(link.helperPid(), pid_t(-1));
 
     // The next word starts a new helper and is heard whole; nothing more
     // is told.
     auto next = CreateOn(devices_.NextCapture());
     VerifyHeard(*next);
-    QVERIFY(link.HelperPid() != pid);
+    QVERIFY(link.helperPid() != pid);
     QCoreApplication::processEvents();
     QCOMPARE(unavailable.count(), 1);
 }
@@ -244,8 +244,8 @@ void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed() {
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     speech->Speak(kEntry);
     QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
-    QCOMPARE(HelperLink::Instance().HelperPid(), pid_t(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
+    QCOMPARE(HelperLink::instance().helperPid(), pid_t(-1));
 
     // Mended, the next word is heard.
     qunsetenv("LD_LIBRARY_PATH");
@@ -254,29 +254,29 @@ void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed() {
 }
 
 void TestSpeechHelper::threeFailuresInAMinuteSilenceTheRun() {
-    HelperLink& link = HelperLink::Instance();
+    HelperLink& link = HelperLink::instance();
     QSignalSpy started(&link, &HelperLink::helperStarted);
     auto speech = CreateOn("null");
     for (int failure = 1; failure <= HelperLink::kMaxFailures; ++failure) {
         speech->Speak(LongText());
-        QTRY_VERIFY_WITH_TIMEOUT(link.HelperPid() > 0, kTimeoutMs);
-        const pid_t pid = link.HelperPid();
+        QTRY_VERIFY_WITH_TIMEOUT(link.helperPid() > 0, kTimeoutMs);
+        const pid_t pid = link.helperPid();
         QCOMPARE(::kill(pid, SIGKILL), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(link.HelperPid() != pid, kTimeoutMs);
-        QCOMPARE(link.GivenUp(), failure == HelperLink::kMaxFailures);
+        QTRY_VERIFY_WITH_TIMEOUT(link.helperPid() != pid, kTimeoutMs);
+        QCOMPARE(link.givenUp(), failure == HelperLink::kMaxFailures);
     }
     QCOMPARE(started.count(), HelperLink::kMaxFailures);
 
     // Silent from now on: no helper, nothing pending, nothing blocks.
     speech->Speak(kEntry);
-    QVERIFY(!speech->IsSpeaking());
+    QVERIFY(!speech->isSpeaking());
     speech->StopSpeaking();
     auto another = CreateOn("null");
     another->Speak(kEntry);
-    QVERIFY(!another->IsSpeaking());
+    QVERIFY(!another->isSpeaking());
     QCoreApplication::processEvents();
     QCOMPARE(started.count(), HelperLink::kMaxFailures);
-    QCOMPARE(link.HelperPid(), pid_t(-1));
+    QCOMPARE(link.helperPid(), pid_t(-1));
 }
 
 void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
@@ -286,13 +286,13 @@ void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
     QVERIFY(open >= 0);
     const auto closeIt = qScopeGuard([open] { ::close(open); });
 
-    HelperLink& link = HelperLink::Instance();
+    HelperLink& link = HelperLink::instance();
     QSignalSpy sounding(&link, &HelperLink::firstSamples);
     auto speech = CreateOn("null");
     speech->Speak(LongText());
     // Sound is being made: the helper has set itself up.
     QTRY_VERIFY_WITH_TIMEOUT(sounding.count() > 0, kTimeoutMs);
-    const pid_t pid = link.HelperPid();
+    const pid_t pid = link.helperPid();
     QVERIFY(pid > 0);
 
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
@@ -375,7 +375,7 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
         texts << text;
     }
 
-    HelperLink& link = HelperLink::Instance();
+    HelperLink& link = HelperLink::instance();
     QSignalSpy started(&link, &HelperLink::helperStarted);
     auto speech = CreateOn("null");
     int spoken = 0;
@@ -383,26 +383,26 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
     for (const QString& text : std::as_const(texts)) {
         // A failure now and then is the helper's right; the run goes on
         // with a fresh helper, as it would after a minute.
-        if (link.GivenUp()) {
+        if (link.givenUp()) {
             ++givenUp;
-            link.ResetForTest();
+            link.resetForTest();
         }
         speech->Speak(text);
         // Every third text is let sound for a while and then stopped; the
         // others are replaced at once.
         if (++spoken % 3 == 0) {
-            (void)QTest::qWaitFor([&speech] { return !speech->IsSpeaking(); }, 500);
+            (void)QTest::qWaitFor([&speech] { return !speech->isSpeaking(); }, 500);
             speech->StopSpeaking();
         }
     }
     speech->StopSpeaking();
-    QTRY_VERIFY_WITH_TIMEOUT(!speech->IsSpeaking(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
     qInfo("%lld texts, %lld helpers started, speech given up %d times", qint64(texts.size()),
           qint64(started.count()), givenUp);
 
     // The helper that is left (or a new one) speaks an ordinary entry.
-    if (link.GivenUp())
-        link.ResetForTest();
+    if (link.givenUp())
+        link.resetForTest();
     auto after = CreateOn(devices_.NextCapture());
     VerifyHeard(*after);
 }

@@ -14,11 +14,32 @@
 #include <QString>
 #include <QStringList>
 
-#include "support/FakeSpeech.h"
-#include "study/Fatal.h"
+#include "forms/Fatal.h"
 #include "study/frmTWLF.h"
+#include "support/FakeSpeech.h"
+
+// tst_study_search_close names the fatal handler by its former place; this
+// keeps it building until it names forms::setFatalHandler.
+namespace study {
+inline void SetFatalHandler(std::function<void(const QString&)> handler) { forms::setFatalHandler(std::move(handler)); }
+}  // namespace study
 
 namespace harness {
+
+// The study window with the About button's request answered by a test.
+class Window : public study::frmTWLF {
+public:
+    using study::frmTWLF::frmTWLF;
+    // Runs `answer` where the About box would be shown, while the window
+    // counts it as one of its boxes.
+    void setAboutHook(std::function<void()> answer) {
+        disconnect(about_);
+        about_ = connect(this, &study::frmTWLF::aboutRequested, this, std::move(answer));
+    }
+
+private:
+    QMetaObject::Connection about_;
+};
 
 struct Box {
     QMessageBox::Icon icon;
@@ -29,7 +50,7 @@ struct Box {
 };
 
 struct Harness {
-    std::unique_ptr<study::frmTWLF> w;
+    std::unique_ptr<Window> w;
     FakeSpeech* speech = nullptr;
     std::vector<Box> boxes;
     QStringList fatals;
@@ -46,25 +67,25 @@ struct Harness {
     explicit Harness(const QString& folder = QString()) {
         auto fake = std::make_unique<FakeSpeech>();
         speech = fake.get();
-        w = std::make_unique<study::frmTWLF>(std::move(fake));
+        w = std::make_unique<Window>(std::move(fake));
         if (!folder.isEmpty()) w->setDataFolder(folder);
-        w->setBackdropHooks([this] { ++backdropShown; },
-                            [this] {
-                                ++backdropUnloaded;
-                                if (onUnloadBackdrop) onUnloadBackdrop();
-                            });
+        QObject::connect(w.get(), &study::frmTWLF::backdropRequested, [this] { ++backdropShown; });
+        QObject::connect(w.get(), &study::frmTWLF::backdropUnloadRequested, [this] {
+            ++backdropUnloaded;
+            if (onUnloadBackdrop) onUnloadBackdrop();
+        });
         w->setMessageBoxHook([this](QMessageBox::Icon icon, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
             boxes.push_back({icon, title, text, buttons, def});
             return answer(boxes.back());
         });
-        study::SetFatalHandler([this](const QString& message) { fatals << message; });
+        forms::setFatalHandler([this](const QString& message) { fatals << message; });
     }
-    ~Harness() { study::SetFatalHandler({}); }
+    ~Harness() { forms::setFatalHandler({}); }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    study::frmTWLF* operator->() const { return w.get(); }
+    Window* operator->() const { return w.get(); }
     QStringList speakCalls() const { return speech->CallsOf(QStringLiteral("Speak")); }
 };
 

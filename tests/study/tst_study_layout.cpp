@@ -18,13 +18,14 @@
 
 #include "ResourcePaths.h"
 #include "StudyHarness.h"
+#include "support/Twips.h"
 #include "support/FixtureDb.h"
 
 using harness::Harness;
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }  // every designed length is a multiple of 15
+using testsupport::px;
 
 const QColor kNone;
 const QColor kWorkspace(171, 171, 171);       // system colour 12
@@ -397,7 +398,7 @@ private slots:
         QVERIFY(db.error().isEmpty());
         Harness h(db.path());
         int abouts = 0;
-        h->setAboutHook([&] { ++abouts; });
+        QObject::connect(h.w.get(), &study::frmTWLF::aboutRequested, [&] { ++abouts; });
         h->Form_Load();
         h->show();
         h->activateWindow();

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "StudyHarness.h"
+#include "support/Twips.h"
 #include "support/FixtureDb.h"
 
 using harness::Harness;
@@ -50,7 +51,7 @@ void apply(QComboBox* combo, const QString& text, Event event) {
         press(combo->window(), combo, Qt::Key_Shift);
 }
 
-constexpr int px(int twips) { return twips / 15; }
+using testsupport::px;
 
 }  // namespace
 

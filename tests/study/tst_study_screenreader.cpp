@@ -15,7 +15,7 @@
 
 #include "StudyHarness.h"
 #include "support/FixtureDb.h"
-#include "study/ReadOnlyTextAccessible.h"
+#include "forms/ReadOnlyTextAccessible.h"
 
 using harness::Harness;
 
@@ -164,7 +164,7 @@ private slots:
             {h->Text3, QStringLiteral("Example sentence")}};
         for (const auto& [box, name] : boxes) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
-            QVERIFY(dynamic_cast<study::ReadOnlyTextAccessible*>(a));
+            QVERIFY(dynamic_cast<forms::ReadOnlyTextAccessible*>(a));
             QCOMPARE(a->text(QAccessible::Name), name);
             QCOMPARE(a->role(), QAccessible::EditableText);
             QVERIFY(a->state().readOnly);

@@ -12,7 +12,7 @@
 
 #include "StudyHarness.h"
 #include "store/StoreError.h"
-#include "study/SpeechNotice.h"
+#include "forms/SpeechNotice.h"
 #include "support/FixtureDb.h"
 
 using harness::Harness;
@@ -49,7 +49,8 @@ private slots:
 
         Harness h;
         QStringList callsWhenBackdropShown;
-        h->setBackdropHooks([&] { callsWhenBackdropShown = h.speech->Calls(); }, {});
+        QObject::connect(h.w.get(), &study::frmTWLF::backdropRequested,
+                         [&] { callsWhenBackdropShown = h.speech->Calls(); });
         h->txtSearch->setText(QStringLiteral("left over"));
         QCOMPARE(h->recordPos, qint16(0));
         h->Form_Load();
@@ -290,7 +291,7 @@ private slots:
         Harness second;
         first.speech->EmitUnavailable(QStringLiteral("no audio device"));
         second.speech->EmitUnavailable(QStringLiteral("no audio device"));
-        study::NotifySpeechUnavailable(QStringLiteral("again"));
+        forms::notifySpeechUnavailable(QStringLiteral("again"));
         int notices = 0;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(top);

@@ -40,7 +40,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitProtocol = 3;
 constexpr int kExitEngine = 4;
 
-std::int64_t NowNs() {
+std::int64_t nowNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
@@ -49,7 +49,7 @@ std::int64_t NowNs() {
 // Bounds on what a runaway engine may take from the machine. A core dump of
 // a crash would be written into the working folder and take seconds, so
 // there is none; the program restarts the helper instead.
-void LimitResources() {
+void limitResources() {
     const auto limit = [](int resource, rlim_t value) {
         rlimit current{};
         if (getrlimit(resource, &current) != 0)
@@ -82,30 +82,30 @@ class Helper {
 public:
     explicit Helper(int fd) : fd_(fd) {}
 
-    int Run(const std::string& firstDevice) {
-        const Synthesizer::Status engine = Synthesizer::Start();
+    int run(const std::string& firstDevice) {
+        const Synthesizer::Status engine = Synthesizer::start();
         if (!engine.ready) {
-            Send("E " + engine.error + "\n");
+            send("E " + engine.error + "\n");
             return kExitEngine;
         }
-        Send("R " + std::to_string(engine.sampleRate) + "\n");
+        send("R " + std::to_string(engine.sampleRate) + "\n");
 
         AlsaOutput output(fd_, [this](std::int64_t) {
             if (!firstSent_) {
                 firstSent_ = true;
-                Send("F " + std::to_string(current_) + " " + std::to_string(NowNs()) + "\n");
+                send("F " + std::to_string(current_) + " " + std::to_string(nowNs()) + "\n");
             }
         });
         // Opened ahead of the first word: the first word is heard without
         // the wait for a sound server, and a missing device is told at once.
-        OpenDevice(output, firstDevice, engine.sampleRate);
+        openDevice(output, firstDevice, engine.sampleRate);
 
         while (!quit_) {
             if (!next_) {
                 pollfd fd{fd_, POLLIN, 0};
                 if (::poll(&fd, 1, -1) < 0 && errno != EINTR)
                     return 0;
-                ReadAvailable();
+                readAvailable();
                 continue;
             }
             const Request request = std::move(*next_);
@@ -113,33 +113,33 @@ public:
             current_ = request.generation;
             if (request.kind == 'S')
                 Speak(output, request, engine.sampleRate);
-            Send("D " + std::to_string(request.generation) + " " + std::to_string(NowNs()) + "\n");
+            send("D " + std::to_string(request.generation) + " " + std::to_string(nowNs()) + "\n");
         }
         return exitCode_;
     }
 
 private:
-    bool OpenDevice(AlsaOutput& output, const std::string& device, int sampleRate) {
-        const std::string error = output.Open(device, sampleRate);
+    bool openDevice(AlsaOutput& output, const std::string& device, int sampleRate) {
+        const std::string error = output.open(device, sampleRate);
         if (error.empty())
             return true;
-        Send("E " + error + "\n");
+        send("E " + error + "\n");
         return false;
     }
 
     void Speak(AlsaOutput& output, const Request& request, int sampleRate) {
-        Send("B " + std::to_string(request.generation) + "\n");
-        lastBeat_ = NowNs();
-        if ((!output.IsOpen() || output.Device() != request.device) &&
-            !OpenDevice(output, request.device, sampleRate))
+        send("B " + std::to_string(request.generation) + "\n");
+        lastBeat_ = nowNs();
+        if ((!output.isOpen() || output.device() != request.device) &&
+            !openDevice(output, request.device, sampleRate))
             return;
-        const AlsaOutput::Interrupted interrupted = [this] { return Interrupted(); };
+        const AlsaOutput::Interrupted interrupted = [this] { return utteranceCutOff(); };
         firstSent_ = false;
-        bool deviceFailed = !output.Begin();
+        bool deviceFailed = !output.begin();
         Synthesizer::Result result = Synthesizer::Result::Failed;
         if (!deviceFailed) {
             const Synthesizer::Sink toDevice = [&](const std::int16_t* samples, std::size_t count) {
-                switch (output.Write(samples, count, interrupted)) {
+                switch (output.write(samples, count, interrupted)) {
                 case AlsaOutput::Result::Done:
                     return true;
                 case AlsaOutput::Result::Failed:
@@ -150,32 +150,32 @@ private:
                 }
                 return false;
             };
-            result = Synthesizer::Synthesize(request.text, request.rate, toDevice);
+            result = Synthesizer::synthesize(request.text, request.rate, toDevice);
         }
         if (deviceFailed) {
-            const std::string why = output.LastError();
-            output.Close();
-            Send("E The sound device \"" + request.device + "\" stopped working: " + why + "\n");
-        } else if (result == Synthesizer::Result::Completed && !Interrupted()) {
-            output.Finish(interrupted);
+            const std::string why = output.lastError();
+            output.close();
+            send("E The sound device \"" + request.device + "\" stopped working: " + why + "\n");
+        } else if (result == Synthesizer::Result::Completed && !utteranceCutOff()) {
+            output.finish(interrupted);
         } else {
-            output.Drop();
+            output.drop();
         }
     }
 
     // Asked between blocks of sound: reads what the program sent, says that
     // the helper is alive, and tells whether the utterance is to end.
-    bool Interrupted() {
-        const std::int64_t now = NowNs();
+    bool utteranceCutOff() {
+        const std::int64_t now = nowNs();
         if (now - lastBeat_ >= std::int64_t(protocol::kBeatMs) * 1000000) {
             lastBeat_ = now;
-            Send("B " + std::to_string(current_) + "\n");
+            send("B " + std::to_string(current_) + "\n");
         }
-        ReadAvailable();
+        readAvailable();
         return quit_ || next_.has_value();
     }
 
-    void ReadAvailable() {
+    void readAvailable() {
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -189,15 +189,15 @@ private:
                 quit_ = true;  // the program is gone, or closed its end: done
             break;
         }
-        Parse();
+        parse();
     }
 
-    void Parse() {
+    void parse() {
         for (;;) {
             const std::size_t eol = input_.find('\n');
             if (eol == std::string::npos) {
                 if (input_.size() > protocol::kMaxLine)
-                    Fail();
+                    fail();
                 return;
             }
             Request request;
@@ -210,7 +210,7 @@ private:
                 unsigned long textBytes = 0;
                 if (std::sscanf(line.c_str(), "S %llu %d %lu %lu", &generation, &rate, &deviceBytes, &textBytes) != 4 ||
                     deviceBytes > protocol::kMaxDevice || textBytes > protocol::kMaxText)
-                    return Fail();
+                    return fail();
                 if (input_.size() < consumed + deviceBytes + textBytes)
                     return;  // the rest is still on its way
                 request.kind = 'S';
@@ -221,7 +221,7 @@ private:
             } else if (std::sscanf(line.c_str(), "X %llu", &generation) == 1) {
                 request.kind = 'X';
             } else {
-                return Fail();
+                return fail();
             }
             request.generation = generation;
             input_.erase(0, consumed);
@@ -229,13 +229,13 @@ private:
         }
     }
 
-    void Fail() {
+    void fail() {
         quit_ = true;
         exitCode_ = kExitProtocol;
         input_.clear();
     }
 
-    void Send(const std::string& message) {
+    void send(const std::string& message) {
         const char* data = message.data();
         std::size_t left = message.size();
         while (left > 0) {
@@ -261,14 +261,14 @@ private:
     int exitCode_ = 0;
 };
 
-int Render(int rate) {
+int render(int rate) {
     const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    const Synthesizer::Status engine = Synthesizer::Start();
+    const Synthesizer::Status engine = Synthesizer::start();
     if (!engine.ready) {
         std::cerr << engine.error << '\n';
         return kExitEngine;
     }
-    const auto samples = Synthesizer::SynthesizeToBuffer(text, rate);
+    const auto samples = Synthesizer::synthesizeToBuffer(text, rate);
     std::cout << engine.sampleRate << '\n';
     std::cout.write(reinterpret_cast<const char*>(samples.data()),
                     static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
@@ -280,7 +280,7 @@ int Render(int rate) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--render" && argc == 3)
-        return Render(std::atoi(argv[2]));
+        return render(std::atoi(argv[2]));
     if (mode != "--serve" || argc != 4) {
         std::cerr << "usage: wordloft-speech --serve <parent pid> <device> | --render <words per minute>\n";
         return kExitUsage;
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
     // A sound device or the program that goes away is reported by the write
     // that fails, not by a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    LimitResources();
+    limitResources();
     Helper helper(protocol::kHelperFd);
-    return helper.Run(argv[3]);
+    return helper.run(argv[3]);
 }

@@ -1,9 +1,9 @@
-#include "study/Fatal.h"
+#include "forms/Fatal.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
-namespace study {
+namespace forms {
 namespace {
 
 void showAndExit(const QString& message) {
@@ -18,10 +18,10 @@ std::function<void(const QString&)>& handler() {
 
 }  // namespace
 
-void SetFatalHandler(std::function<void(const QString&)> h) {
+void setFatalHandler(std::function<void(const QString&)> h) {
     handler() = h ? std::move(h) : std::function<void(const QString&)>(showAndExit);
 }
 
-void Fatal(const QString& message) { handler()(message); }
+void fatal(const QString& message) { handler()(message); }
 
-}  // namespace study
+}  // namespace forms

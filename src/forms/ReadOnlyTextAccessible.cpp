@@ -1,4 +1,4 @@
-#include "study/ReadOnlyTextAccessible.h"
+#include "forms/ReadOnlyTextAccessible.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-namespace study {
+namespace forms {
 namespace {
 
 constexpr const char* kMarker = "wordloftReadOnlyText";
@@ -56,7 +56,7 @@ TextSpan spanAmong(const std::vector<int>& starts, int offset) {
 
 }  // namespace
 
-void UseReadOnlyTextAccessible(QWidget* box) {
+void useReadOnlyTextAccessible(QWidget* box) {
     static const bool installed = [] {
         QAccessible::installFactory(readOnlyTextFactory);
         return true;
@@ -65,7 +65,7 @@ void UseReadOnlyTextAccessible(QWidget* box) {
     box->setProperty(kMarker, true);
 }
 
-TextSpan TextItemAt(const QString& text, int offset, QAccessible::TextBoundaryType type) {
+TextSpan textItemAt(const QString& text, int offset, QAccessible::TextBoundaryType type) {
     const int length = int(text.size());
     if (offset < 0 || offset > length) return {};
     if (length == 0) return {0, 0};
@@ -222,7 +222,7 @@ TextSpan ReadOnlyTextAccessible::itemAt(int offset, QAccessible::TextBoundaryTyp
             }
         }
     }
-    return TextItemAt(all, offset, type);
+    return textItemAt(all, offset, type);
 }
 
 QString ReadOnlyTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
@@ -319,4 +319,4 @@ QString ReadOnlyTextAccessible::attributes(int offset, int* startOffset, int* en
     return QString();
 }
 
-}  // namespace study
+}  // namespace forms

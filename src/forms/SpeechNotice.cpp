@@ -1,4 +1,4 @@
-#include "study/SpeechNotice.h"
+#include "forms/SpeechNotice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,22 +6,24 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace study {
+namespace forms {
 
 namespace {
 
-const QString kStudyWindow = QStringLiteral("frmTWLF");
+constexpr char kNoticeOwner[] = "wordloftNoticeOwner";
 
-QWidget* VisibleStudyWindow() {
+bool isNoticeOwner(const QObject* o) { return o->property(kNoticeOwner).toBool(); }
+
+QWidget* visibleNoticeOwner() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == kStudyWindow && w->isVisible()) return w;
+        if (isNoticeOwner(w) && w->isVisible()) return w;
     return nullptr;
 }
 
 // Puts the notice in front, active and with the keyboard focus on its
 // button, so that the Enter meant for it closes it (and does not reach the
 // window behind).
-void Present(QMessageBox* box) {
+void present(QMessageBox* box) {
     box->show();
     box->raise();
     box->activateWindow();
@@ -39,7 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->objectName() == kStudyWindow && watched->isWidgetType()) {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && isNoticeOwner(watched)) {
             auto* study = static_cast<QWidget*>(watched);
             if (study->isWindow() && box_ && box_->isVisible()) {
                 qApp->removeEventFilter(this);
@@ -49,7 +51,7 @@ protected:
                     box, [box, study = QPointer<QWidget>(study)] {
                         if (!study) return;
                         box->setParent(study, box->windowFlags());
-                        Present(box);
+                        present(box);
                     },
                     Qt::QueuedConnection);
                 deleteLater();
@@ -64,7 +66,9 @@ private:
 
 }  // namespace
 
-void NotifySpeechUnavailable(const QString& reason) {
+void setNoticeOwner(QWidget* window) { window->setProperty(kNoticeOwner, true); }
+
+void notifySpeechUnavailable(const QString& reason) {
     // The splash and the study window each hold a speech instance; when the
     // sound device is missing both report it, and the learner hears about it
     // once.
@@ -74,7 +78,7 @@ void NotifySpeechUnavailable(const QString& reason) {
 
     QString text = QStringLiteral("Speech is not available, so the words are shown without being spoken.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
-    QWidget* study = VisibleStudyWindow();
+    QWidget* study = visibleNoticeOwner();
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarnwick Wordloft"), text,
                                 QMessageBox::Ok, study);
     box->setObjectName(QStringLiteral("speechUnavailableNotice"));
@@ -82,7 +86,7 @@ void NotifySpeechUnavailable(const QString& reason) {
     box->setWindowModality(Qt::NonModal);
     box->setDefaultButton(QMessageBox::Ok);
     if (!study) new FollowStudyWindow(box);
-    Present(box);
+    present(box);
 }
 
-}  // namespace study
+}  // namespace forms

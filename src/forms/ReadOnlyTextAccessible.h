@@ -8,7 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
-namespace study {
+namespace forms {
 
 // What a screen reader reads of the study window's read-only word boxes.
 // Qt's own text interface for line edits and plain text edits can spin for
@@ -19,7 +19,7 @@ namespace study {
 // Marks `box` (a QLineEdit or a QPlainTextEdit) as a read-only word box and
 // installs the interface factory once. Call it before anything asks for the
 // box's accessible interface.
-void UseReadOnlyTextAccessible(QWidget* box);
+void useReadOnlyTextAccessible(QWidget* box);
 
 // The span [start, end) of the text item of `type` that holds `offset`
 // (0 <= offset <= text length). At the end of a non-empty text it is the
@@ -30,7 +30,7 @@ struct TextSpan {
     int start = -1;
     int end = -1;
 };
-TextSpan TextItemAt(const QString& text, int offset, QAccessible::TextBoundaryType type);
+TextSpan textItemAt(const QString& text, int offset, QAccessible::TextBoundaryType type);
 
 class ReadOnlyTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -74,4 +74,4 @@ private:
     TextSpan itemAt(int offset, QAccessible::TextBoundaryType type) const;
 };
 
-}  // namespace study
+}  // namespace forms
