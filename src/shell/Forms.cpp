@@ -12,6 +12,10 @@
 #include "study/Fatal.h"
 #include "study/frmTWLF.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace shell {
 
 namespace {
@@ -19,6 +23,16 @@ namespace {
 constexpr int kPrepareDelay = 150;  // ms
 // Long enough for the study window to be up after the splash end.
 constexpr int kSplashDisposeDelay = 250;  // ms
+
+// Hands memory that start-up used and freed (the splash and its picture,
+// the word list's first read) back to the system. glibc keeps freed blocks
+// for reuse and returns only what lies at the top of its heap, so without
+// this the program would keep the peak of its start for as long as it runs.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 }  // namespace
 
 Forms::Options Forms::Options::Host() {
@@ -69,6 +83,8 @@ frmSplash* Forms::ShowSplash() {
             // Destroyed once the study window is up, off the hand-over's path.
             unloadedSplash_ = w;
             QTimer::singleShot(kSplashDisposeDelay, w, &QObject::deleteLater);
+            // Once the splash and all its parts are gone.
+            connect(w, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &ReturnFreedMemory); });
             WindowGone(w);
         });
         w->Form_Load();

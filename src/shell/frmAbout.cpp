@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -167,7 +168,8 @@ void frmAbout::buildControls() {
     // and the line, then the text box and the buttons on top.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QLatin1String(resources::kAboutPicture)));
+    // Past Qt's pixmap cache, which would keep the picture after the box has gone.
+    Image1->setPixmap(QPixmap::fromImage(QImage(QLatin1String(resources::kAboutPicture))));
     Image1->setScaledContents(true);
     Image1->setGeometry(RectOf(L::kImage1));
 

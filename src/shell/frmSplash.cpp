@@ -1,5 +1,6 @@
 #include "shell/frmSplash.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -94,7 +95,9 @@ frmSplash::frmSplash(std::unique_ptr<speech::Speech> speech, std::function<void(
     Picture1 = new SplashPicture(this);
     const auto& p = layout::kPicture1;
     Picture1->setGeometry(design::rect(p[0], p[1], p[2], p[3]));
-    Picture1->setPicture(QPixmap(QLatin1String(resources::kSplashPicture)));
+    // Not QPixmap(fileName): a picture loaded by its name stays in Qt's
+    // pixmap cache, 0.8 MB here, long after the splash has gone.
+    Picture1->setPicture(QPixmap::fromImage(QImage(QLatin1String(resources::kSplashPicture))));
     Picture1->installEventFilter(this);  // key preview: the window sees keys first
     setFocusProxy(Picture1);
 
