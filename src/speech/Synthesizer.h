@@ -48,6 +48,8 @@ public:
         std::string text;
         int pauseMs = 0;
     };
+    // Longest piece of text the engine is given in one go, in bytes.
+    static constexpr std::size_t kMaxPieceBytes = 240;
     // The pause the learner hears between a word and its meaning.
     static constexpr int kCommaPauseMs = 100;
 
