@@ -35,6 +35,7 @@ import tempfile
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
 RATE = 150  # words per minute, the study window's first pace
+NATURAL_RATE = {"kal16": 195.0}
 
 
 def load_dictionary():
@@ -92,8 +93,10 @@ def render(voice, text, wav, build):
         subprocess.run(["sox", "-t", "raw", "-r", rate_line.decode().strip(), "-e", "signed", "-b", "16",
                         "-c", "1", raw + ".raw", raw], check=True)
     else:
-        # flite's own speed: 175 words per minute at a stretch of 1.
-        stretch = 175.0 / RATE
+        # The voices' own speeds at a stretch of 1: kal16's measured by
+        # bench/speech_rate.py (as the helper has it), the others' taken as
+        # flite's usual 175.
+        stretch = NATURAL_RATE.get(voice, 175.0) / RATE
         subprocess.run(["flite", "-voice", voice, "--setf", "duration_stretch=%.4f" % stretch,
                         "-t", text, "-o", raw], check=True)
     subprocess.run(["sox", raw, "-r", "16000", "-c", "1", "-b", "16", wav], check=True)

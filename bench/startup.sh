@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Start-up benchmark: runs the built program on a private Xvfb server and
 # reports, as medians over several runs,
-#   - launch until the splash window is mapped, next to the same figure for
-#     a minimal Qt 6 window (built here) measured in the same runs;
+#   - launch until the splash's first picture is on the X server (and until
+#     its window is mapped), next to the same figures for a minimal Qt 6
+#     window (built here) measured in the same runs, as a ratio;
 #   - a key on the splash until the study window is mapped, and until the
 #     X server has its first picture with the first word (its first paint);
 #   - the program's resident memory two seconds after that, and its speech
-#     helper's.
+#     helper's, each with its anonymous, file-backed and shared parts.
 # Targets: the first within 1.2 x the minimal window, the second under
 # 40 ms, the program's memory at most 32 MB.
 #

@@ -112,6 +112,38 @@ def query_seeds():
     write("fuzz_queries", "found-lone-surrogate", query_seed("\ud83e\u498a", 2, walk, utf16=True))
 
 
+def speech_seed(text, speak=True, cut=0, rate=150):
+    body = text if isinstance(text, bytes) else text.encode("utf-8", "surrogatepass")
+    return bytes([(cut << 3) | (0 if speak else 1), rate // 5]) + body
+
+
+def speech_seeds():
+    write("fuzz_speech", "entry", speech_seed("ambidextrous,able to use both hands equally well"))
+    write("fuzz_speech", "digit-groups", speech_seed("10,000 and 1,5 or 3,,4, ,x,", cut=3, rate=180))
+    write("fuzz_speech", "control-characters",
+          speech_seed("word\x00\x01\x07\x08\t\n\r\x1b[31mred\x1b[0m\x7f,\x0cmeaning"))
+    write("fuzz_speech", "mixed-scripts",
+          speech_seed("caf\u00e9 na\u00efve \u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 "
+                      "\u4f60\u597d \u043f\u0440\u0438\u0432\u0435\u0442 \U0001f98a \u200f\u202e"
+                      "tfel\u202c \ufeffbom, e\u0301\u0301\u0301"))
+    write("fuzz_speech", "markup",
+          speech_seed('<speak><break time="30s"/><prosody rate="x-slow">word</prosody></speak> '
+                      '&amp;&lt;&#x41; <!-- x --> <![CDATA[y]]> {{z}} $(rm) %s%n'))
+    write("fuzz_speech", "broken-utf8", speech_seed(b"\xc3\x28 \xa0\xa1 \xe2\x28\xa1 \xf0\x28\x8c\xbc "
+                                                     b"\xed\xa0\x80 \xff\xfe"))
+    write("fuzz_speech", "numbers-and-letters",
+          speech_seed("123456789012345678901234567890 1e308 0x7fffffff A.B.C.D.E.F IBM NASA $3.50 12:30 3rd"))
+    write("fuzz_speech", "protocol-lookalike", speech_seed("S 1 150 7 5\ndefaulthello\nX 2\nS 3", speak=False,
+                                                           cut=5))
+    rng = random.Random(3)
+    words = ["lexicon", "word", "meaning", "the", "of", "a", "to", "understand", "spoken", "quietly"]
+    long_text = " ".join(rng.choice(words) + ("." if rng.random() < 0.05 else "") for _ in range(2400))
+    write("fuzz_speech", "very-long", speech_seed(long_text, speak=False, cut=7))
+    write("fuzz_speech", "very-long-word", speech_seed("\u00e9" * 300 + "a" * 2000, speak=False, cut=9))
+    write("fuzz_speech", "commas-only", speech_seed(",,,,a,b,c,d,e,f,g,,,,", rate=1275))
+
+
 if __name__ == "__main__":
     connection_seeds()
     query_seeds()
+    speech_seeds()

@@ -86,7 +86,9 @@ run_one_fuzzer() {
   # and then barely moves: AddressSanitizer keeps freed memory in its
   # quarantine (256 MB by default) to catch use after free. It is neither the
   # corpus (a few hundred KB) nor a leak: with ASAN_OPTIONS=quarantine_size_mb=0
-  # both targets stay under 50 MB, and LeakSanitizer reports nothing.
+  # the store's targets stay under 50 MB, and LeakSanitizer reports nothing.
+  # fuzz_speech runs the speech engine on one input in eight, some
+  # 20 inputs a second on a shared machine; the other seven are cheap.
   "$fuzz_dir/fuzz/$name" "$corpus" "fuzz/corpus/$name" \
     -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1536 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$fuzz_dir/artifacts/$name-" \

@@ -2,17 +2,27 @@
 """Measures the program's start on an X server that nothing else uses.
 
 For each run it starts the program and notes, from X's own map
-notifications on the root window (no polling):
-  - launch until the splash window is mapped;
+notifications on the root window and the DAMAGE extension (no polling):
+  - launch until the splash window is mapped, and until the X server has
+    the splash's first picture: the first damage of the window after its
+    mapping (Qt creates its windows without a background, so the server
+    paints nothing into them by itself: the first damage is the program's
+    own pixels);
   - a key on the splash (sent through XTEST) until the study window, the one
     titled "Tarnwick Wordloft 0.7.1 Alpha", is mapped (its load has put the
     first word of word list 1 into it by then), and until the X server has
     drawn the program's first picture of it, with that word: the first
     damage of the window after its mapping (DAMAGE extension, watched on
     every top-level window from its creation on);
-  - the resident memory two seconds later (VmRSS of /proc/PID/status).
-In the same runs it starts a minimal Qt window, for the launch figure to be
-compared with.
+  - the resident memory two seconds later (VmRSS of /proc/PID/status), of
+    the program and of its speech helper, with its parts: anonymous memory
+    (heap, stacks, decoded pictures), pages of mapped files (libraries,
+    fonts; shared with every other process that maps them) and shared
+    memory (the windows' pictures handed to the X server), and the
+    proportional share (Pss) that counts shared pages once over all the
+    processes that map them.
+In the same runs it starts a minimal Qt window, for the launch figures to be
+compared with: until it is mapped and until its first picture.
 
 Standard library only: Xlib, XTEST and Xdamage are reached through ctypes.
 
@@ -157,12 +167,25 @@ class Screen:
         x11.XFlush(self.dpy)
 
 
-def resident_mib(pid):
+def memory_mib(pid):
+    """VmRSS and its parts (RssAnon, RssFile, RssShmem), and Pss, in MiB."""
+    found = {}
     with open("/proc/%d/status" % pid) as status:
         for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024.0
-    return float("nan")
+            key, _, value = line.partition(":")
+            if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
+                found[key] = int(value.split()[0]) / 1024.0
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as rollup:
+            for line in rollup:
+                key, _, value = line.partition(":")
+                if key == "Pss":
+                    found[key] = int(value.split()[0]) / 1024.0
+    except OSError:
+        pass
+    for key in ("VmRSS", "RssAnon", "RssFile", "RssShmem", "Pss"):
+        found.setdefault(key, float("nan"))
+    return found
 
 
 def helper_of(pid):
@@ -192,19 +215,26 @@ def stop(process):
             process.wait()
 
 
-def launch_to_map(screen, command):
+def launch_to_paint(screen, command):
+    """Starts `command`; the ms until its first window is mapped and until
+    that window's first picture reached the X server (None where not
+    seen within 20 s)."""
     screen.drain()
     start = time.monotonic()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped = screen.wait_for_map(lambda name: True, 20)
-    return process, (None if mapped is None else (mapped - start) * 1000.0)
+    painted = None if mapped is None else screen.wait_for_paint(lambda name: True, 20)
+    ms = lambda at: None if at is None else (at - start) * 1000.0
+    return process, ms(mapped), ms(painted)
 
 
 def run_program(screen, program, settle):
-    process, to_splash = launch_to_map(screen, [program])
+    process, to_splash, to_splash_paint = launch_to_paint(screen, [program])
     try:
         if to_splash is None:
             raise RuntimeError("the splash window was never mapped")
+        if to_splash_paint is None:
+            raise RuntimeError("the splash window was never painted")
         time.sleep(settle)  # the splash takes the focus once it is up
         screen.drain()
         sent = time.monotonic()
@@ -220,20 +250,20 @@ def run_program(screen, program, settle):
         time.sleep(2.0)
         if process.poll() is not None:
             raise RuntimeError("the program ended by itself (exit code %d)" % process.returncode)
-        memory = resident_mib(process.pid)
+        memory = memory_mib(process.pid)
         helper = helper_of(process.pid)
-        helper_memory = resident_mib(helper) if helper else float("nan")
-        return to_splash, to_study, to_painted, memory, helper_memory
+        helper_memory = memory_mib(helper) if helper else None
+        return to_splash, to_splash_paint, to_study, to_painted, memory, helper_memory
     finally:
         stop(process)
 
 
 def run_minimal(screen, minimal):
-    process, to_map = launch_to_map(screen, [minimal])
+    process, to_map, to_paint = launch_to_paint(screen, [minimal])
     stop(process)
-    if to_map is None:
-        raise RuntimeError("the minimal window was never mapped")
-    return to_map
+    if to_map is None or to_paint is None:
+        raise RuntimeError("the minimal window was never mapped and painted")
+    return to_map, to_paint
 
 
 def summary(values, unit):
@@ -254,32 +284,50 @@ def main():
     run_minimal(screen, args.minimal)
     run_program(screen, args.program, args.settle)
 
-    minimal, splash, study, painted, memory, helper_memory = [], [], [], [], [], []
+    minimal, minimal_paint, splash, splash_paint, study, painted = [], [], [], [], [], []
+    memory, helper_memory = [], []
     for _ in range(args.runs):
-        minimal.append(run_minimal(screen, args.minimal))
-        to_splash, to_study, to_painted, rss, helper_rss = run_program(screen, args.program, args.settle)
+        to_map, to_paint = run_minimal(screen, args.minimal)
+        minimal.append(to_map)
+        minimal_paint.append(to_paint)
+        to_splash, to_splash_paint, to_study, to_painted, rss, helper_rss = run_program(screen, args.program,
+                                                                                      args.settle)
         splash.append(to_splash)
+        splash_paint.append(to_splash_paint)
         study.append(to_study)
         painted.append(to_painted)
         memory.append(rss)
-        helper_memory.append(helper_rss)
+        if helper_rss is not None:
+            helper_memory.append(helper_rss)
 
-    ratio = statistics.median(splash) / statistics.median(minimal)
+    median = statistics.median
     verdict = lambda ok: "met" if ok else "MISSED"
     print("Start-up of %s, medians of %d runs" % (args.program, args.runs))
+    print("  launch -> splash first painted    %s" % summary(splash_paint, "ms"))
+    print("  launch -> minimal Qt window first painted %s" % summary(minimal_paint, "ms"))
+    # Per run, then the median: both started one after the other, under
+    # the same load.
+    ratios = [s / m for s, m in zip(splash_paint, minimal_paint)]
+    ratio = median(ratios)
+    print("    ratio %.2f (per run: %s), target at most 1.20: %s"
+          % (ratio, " ".join("%.2f" % r for r in ratios), verdict(ratio <= 1.2)))
     print("  launch -> splash mapped           %s" % summary(splash, "ms"))
     print("  launch -> minimal Qt window mapped%s" % summary(minimal, "ms"))
-    print("    ratio %.2f, target at most 1.20: %s" % (ratio, verdict(ratio <= 1.2)))
+    print("    ratio %.2f" % (median(splash) / median(minimal)))
     print("  key on splash -> study window mapped  %s" % summary(study, "ms"))
     print("  key on splash -> word painted     %s" % summary(painted, "ms"))
-    print("    target under 40 ms: %s" % verdict(statistics.median(painted) < 40.0))
-    print("  resident memory 2 s later         %s" % summary(memory, "MiB"))
-    print("    target at most 32 MB: %s" % verdict(statistics.median(memory) * 1.048576 <= 32.0))
-    if all(m == m for m in helper_memory):
-        print("  speech helper's resident memory   %s" % summary(helper_memory, "MiB"))
+    print("    target under 40 ms: %s" % verdict(median(painted) < 40.0))
+
+    def report(label, samples):
+        print("  %-32s %s" % (label, summary([m["VmRSS"] for m in samples], "MiB")))
+        print("    of it anonymous %.1f, mapped files %.1f, shared with the X server %.1f; Pss %.1f MiB"
+              % tuple(median([m[k] for m in samples]) for k in ("RssAnon", "RssFile", "RssShmem", "Pss")))
+    report("resident memory 2 s later", memory)
+    print("    target at most 32 MB: %s" % verdict(median([m["VmRSS"] for m in memory]) * 1.048576 <= 32.0))
+    if helper_memory:
+        report("speech helper's resident memory", helper_memory)
     else:
         print("  no speech helper process")
-
 
 if __name__ == "__main__":
     main()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,14 +114,16 @@ QWidget* makeControl(QWidget* window, const Control& c) {
         setColour(line, QPalette::Window, c.fore);
         return line;
     }
+    // Pictures are read past Qt's pixmap cache: one loaded by its file name
+    // stays there (the splash's is 0.8 MB) long after its window has gone.
     case Kind::Picture: {
         auto* box = new PictureBox(window);
-        box->setPicture(QPixmap(text));
+        box->setPicture(QPixmap::fromImage(QImage(text)));
         return box;
     }
     case Kind::Image: {
         auto* image = new QLabel(window);
-        image->setPixmap(QPixmap(text));
+        image->setPixmap(QPixmap::fromImage(QImage(text)));
         image->setScaledContents(true);
         return image;
     }

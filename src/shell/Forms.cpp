@@ -1,13 +1,30 @@
 #include "shell/Forms.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "forms/Design.h"
 #include "forms/Fatal.h"
 #include "shell/WindowSystem.h"
 #include "store/Connection.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace shell {
+
+namespace {
+// Hands memory that start-up used and freed (the splash and its picture,
+// the word list's first read) back to the system. glibc keeps freed blocks
+// for reuse and returns only what lies at the top of its heap, so without
+// this the program would keep the peak of its start for as long as it runs.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
 
 Forms::Options Forms::Options::host() {
     Options o;
@@ -54,6 +71,8 @@ void Forms::wire(frmSplash* splash) {
         unloadedSplash_ = splash;
         windowGone(splash);
     });
+    // Once the splash and all its parts are gone.
+    connect(splash, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &returnFreedMemory); });
 }
 
 // 3. The backdrop, once shown, becomes the active window: it asks for the

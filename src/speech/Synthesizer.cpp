@@ -15,8 +15,7 @@ namespace {
 // Samples per block handed over while a piece is synthesized: 10 ms at
 // 16 kHz, so the first sound and a stop are never far away.
 constexpr int kBlockSamples = 160;
-// Longest piece of text synthesized in one go, in bytes.
-constexpr std::size_t kMaxPiece = 240;
+constexpr std::size_t kMaxPiece = Synthesizer::kMaxPieceBytes;
 
 std::once_flag startOnce;
 Synthesizer::Status startStatus;

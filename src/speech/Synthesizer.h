@@ -26,10 +26,12 @@ public:
 
     enum class Result { Completed, Aborted, Failed };
 
-    // The speed the voice speaks at on its own, in words per minute. Speed
-    // asks for a rate in words per minute; every duration is stretched by
+    // The speed the voice speaks at on its own, in words per minute, whole
+    // utterances with their short silences at the ends: 194.6 over 100
+    // example sentences of the word list (bench/speech_rate.py). Speed asks
+    // for a rate in words per minute; every duration is stretched by
     // kNaturalRate / rate.
-    static constexpr int kNaturalRate = 175;
+    static constexpr int kNaturalRate = 195;
     static constexpr int kMinRate = 40;
     static constexpr int kMaxRate = 600;
 
@@ -48,6 +50,8 @@ public:
         std::string text;
         int pauseMs = 0;
     };
+    // Longest piece of text the engine is given in one go, in bytes.
+    static constexpr std::size_t kMaxPieceBytes = 240;
     // The pause the learner hears between a word and its meaning.
     static constexpr int kCommaPauseMs = 100;
 

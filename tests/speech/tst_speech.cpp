@@ -100,6 +100,8 @@ private Q_SLOTS:
     void initTestCase();
     void rateScalesLength_data();
     void rateScalesLength();
+    void speedIsWordsPerMinute_data();
+    void speedIsWordsPerMinute();
     void commaIsHeardAsPause_data();
     void commaIsHeardAsPause();
     void playbackReachesDevice_data();
@@ -144,6 +146,40 @@ void TestSpeech::rateScalesLength() {
     QVERIFY2(std::abs(ratio / expected - 1.0) < 0.05,
              qPrintable(QStringLiteral("%1 samples at %2 wpm, %3 at %4 wpm: ratio %5, expected %6")
                             .arg(slow.size()).arg(slower).arg(fast.size()).arg(faster).arg(ratio).arg(expected)));
+}
+
+// Speed is a rate in words per minute: a text of N words at Speed 150 lasts
+// about N / 150 minutes. The text is six example sentences of the word list
+// (72 words) that the voice, on its own, speaks at its average rate over a
+// hundred of them (bench/speech_rate.py), so the tolerance only has to cover
+// the rounding of that rate and the short silences between sentences. A
+// rate assumed rather than measured (175 where the voice speaks 195) made
+// every Speed 11 % fast.
+void TestSpeech::speedIsWordsPerMinute_data() {
+    QTest::addColumn<int>("speed");
+    QTest::newRow("150") << 150;
+    QTest::newRow("170") << 170;
+    QTest::newRow("180") << 180;
+}
+
+void TestSpeech::speedIsWordsPerMinute() {
+    QFETCH(int, speed);
+    constexpr double kTolerance = 0.10;
+    const QString text = QStringLiteral(
+        "The doctor said the lump on her arm was benign, so there was nothing to worry about. The team members "
+        "came from disparate backgrounds, yet they worked well together. The region began to industrialize soon "
+        "after the railway arrived. The couple wrote their own wedding vows and read them aloud at the ceremony. "
+        "The city council promised to tackle the traffic problem downtown. The final scene of the movie riveted "
+        "the audience.");
+    const qsizetype words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    QCOMPARE(words, qsizetype(72));
+    const auto samples = Synthesizer::synthesizeToBuffer(text.toStdString(), speed);
+    QVERIFY(!samples.empty());
+    const double seconds = double(samples.size()) / Synthesizer::start().sampleRate;
+    const double heard = words / seconds * 60.0;
+    QVERIFY2(std::abs(heard / speed - 1.0) <= kTolerance,
+             qPrintable(QStringLiteral("%1 words in %2 s at Speed %3: %4 words per minute")
+                            .arg(words).arg(seconds, 0, 'f', 2).arg(speed).arg(heard, 0, 'f', 1)));
 }
 
 // The study window speaks "word,meaning" with no blank after the comma; the

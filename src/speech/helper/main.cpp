@@ -22,16 +22,18 @@
 #include <ctime>
 #include <iostream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "speech/AlsaOutput.h"
 #include "speech/Protocol.h"
 #include "speech/Synthesizer.h"
+#include "speech/helper/RequestReader.h"
 
 namespace {
 
 using speech::detail::AlsaOutput;
+using speech::detail::Request;
+using speech::detail::RequestReader;
 using speech::detail::Synthesizer;
 namespace protocol = speech::protocol;
 
@@ -70,14 +72,6 @@ void limitResources() {
 #endif
 }
 
-struct Request {
-    char kind = 0;  // 'S' speak, 'X' stop
-    std::uint64_t generation = 0;
-    int rate = 0;
-    std::string device;
-    std::string text;
-};
-
 class Helper {
 public:
     explicit Helper(int fd) : fd_(fd) {}
@@ -101,15 +95,14 @@ public:
         openDevice(output, firstDevice, engine.sampleRate);
 
         while (!quit_) {
-            if (!next_) {
+            if (!reader_.hasRequest()) {
                 pollfd fd{fd_, POLLIN, 0};
                 if (::poll(&fd, 1, -1) < 0 && errno != EINTR)
                     return 0;
                 readAvailable();
                 continue;
             }
-            const Request request = std::move(*next_);
-            next_.reset();
+            const Request request = *reader_.take();
             current_ = request.generation;
             if (request.kind == 'S')
                 Speak(output, request, engine.sampleRate);
@@ -172,7 +165,7 @@ private:
             send("B " + std::to_string(current_) + "\n");
         }
         readAvailable();
-        return quit_ || next_.has_value();
+        return quit_ || reader_.hasRequest();
     }
 
     void readAvailable() {
@@ -180,7 +173,11 @@ private:
         for (;;) {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n > 0) {
-                input_.append(buffer, static_cast<std::size_t>(n));
+                if (!reader_.append(buffer, static_cast<std::size_t>(n))) {
+                    quit_ = true;  // not the program's requests
+                    exitCode_ = kExitProtocol;
+                    return;
+                }
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -189,50 +186,6 @@ private:
                 quit_ = true;  // the program is gone, or closed its end: done
             break;
         }
-        parse();
-    }
-
-    void parse() {
-        for (;;) {
-            const std::size_t eol = input_.find('\n');
-            if (eol == std::string::npos) {
-                if (input_.size() > protocol::kMaxLine)
-                    fail();
-                return;
-            }
-            Request request;
-            unsigned long long generation = 0;
-            std::size_t consumed = eol + 1;
-            const std::string line = input_.substr(0, eol);
-            if (line.rfind("S ", 0) == 0) {
-                int rate = 0;
-                unsigned long deviceBytes = 0;
-                unsigned long textBytes = 0;
-                if (std::sscanf(line.c_str(), "S %llu %d %lu %lu", &generation, &rate, &deviceBytes, &textBytes) != 4 ||
-                    deviceBytes > protocol::kMaxDevice || textBytes > protocol::kMaxText)
-                    return fail();
-                if (input_.size() < consumed + deviceBytes + textBytes)
-                    return;  // the rest is still on its way
-                request.kind = 'S';
-                request.rate = rate;
-                request.device = input_.substr(consumed, deviceBytes);
-                request.text = input_.substr(consumed + deviceBytes, textBytes);
-                consumed += deviceBytes + textBytes;
-            } else if (std::sscanf(line.c_str(), "X %llu", &generation) == 1) {
-                request.kind = 'X';
-            } else {
-                return fail();
-            }
-            request.generation = generation;
-            input_.erase(0, consumed);
-            next_ = std::move(request);  // only the newest request counts
-        }
-    }
-
-    void fail() {
-        quit_ = true;
-        exitCode_ = kExitProtocol;
-        input_.clear();
     }
 
     void send(const std::string& message) {
@@ -252,8 +205,7 @@ private:
     }
 
     int fd_;
-    std::string input_;
-    std::optional<Request> next_;
+    RequestReader reader_;
     std::uint64_t current_ = 0;
     std::int64_t lastBeat_ = 0;
     bool firstSent_ = false;
