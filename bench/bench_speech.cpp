@@ -41,10 +41,8 @@ struct Probe {
 
     Probe() {
         HelperLink& link = HelperLink::instance();
-        QObject::connect(&link, &HelperLink::firstSamples, speech.get(),
-                         [this](quint64, qint64 ns) { firstAt = ns; });
-        QObject::connect(&link, &HelperLink::settledAt, speech.get(),
-                         [this](quint64, qint64 ns) { settledAt = ns; });
+        QObject::connect(&link, &HelperLink::firstSamples, speech.get(), [this](quint64, qint64 ns) { firstAt = ns; });
+        QObject::connect(&link, &HelperLink::settledAt, speech.get(), [this](quint64, qint64 ns) { settledAt = ns; });
     }
 
     void Arm() {
@@ -58,13 +56,16 @@ struct Probe {
         timer.start();
         while (!done()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (timer.elapsed() > 20000)
-                return false;
+            if (timer.elapsed() > 20000) return false;
         }
         return true;
     }
-    bool AwaitFirstSample() { return Await([this] { return firstAt != 0; }); }
-    bool AwaitIdle() { return Await([this] { return !speech->isSpeaking(); }); }
+    bool AwaitFirstSample() {
+        return Await([this] { return firstAt != 0; });
+    }
+    bool AwaitIdle() {
+        return Await([this] { return !speech->isSpeaking(); });
+    }
     // Speaks once and waits for it, so the helper, the engine and the
     // device are up.
     void WarmUp() {
@@ -82,8 +83,7 @@ class Durations {
 public:
     void Add(Clock::duration d) { samples_.push_back(std::chrono::duration<double>(d).count()); }
     void report(benchmark::State& state) {
-        if (samples_.empty())
-            return;
+        if (samples_.empty()) return;
         std::sort(samples_.begin(), samples_.end());
         auto at = [this](double q) {
             return samples_[std::min(samples_.size() - 1, static_cast<size_t>(q * double(samples_.size())))] * 1e6;
@@ -195,12 +195,10 @@ BENCHMARK(BM_DestroyWhileSpeaking)->UseManualTime()->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("TARNWICK_ALSA_DEVICE"))
-        qputenv("TARNWICK_ALSA_DEVICE", "null");
+    if (qEnvironmentVariableIsEmpty("TARNWICK_ALSA_DEVICE")) qputenv("TARNWICK_ALSA_DEVICE", "null");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -13,18 +13,18 @@
 #include <memory>
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QWindow>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
-#include <chrono>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
 
 #ifdef WORDLOFT_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -102,7 +102,8 @@ void paintedClick(benchmark::State& state, qsizetype meaningLength, bool blank) 
     const QString meaning =
         blank ? QStringLiteral("brisk ").repeated(meaningLength / 6) : QString(meaningLength, QLatin1Char('m'));
     for (int id = 1; id <= 2; ++id)
-        rows.push_back({id, QStringLiteral("w%1").arg(id), meaning, QStringLiteral("A sentence."), QStringLiteral("Easy")});
+        rows.push_back(
+            {id, QStringLiteral("w%1").arg(id), meaning, QStringLiteral("A sentence."), QStringLiteral("Easy")});
     const QString error = fixture::writeDatabase(dir.path(), rows);
     if (!error.isEmpty() || !fixture::writeDsn(dir.path())) {
         state.SkipWithError("cannot write the database");
@@ -141,7 +142,6 @@ BENCHMARK(BM_PaintedClick_MillionCharactersOfWords)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-
 // The helper stamps the first samples on the monotonic clock that
 // steady_clock reads.
 void BM_NextWordClickToFirstSample(benchmark::State& state) {
@@ -161,8 +161,7 @@ void BM_NextWordClickToFirstSample(benchmark::State& state) {
     const auto await = [&firstAt] {
         QElapsedTimer timer;
         timer.start();
-        while (firstAt == 0 && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (firstAt == 0 && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return firstAt != 0;
     };
     if (!await()) {
@@ -171,7 +170,8 @@ void BM_NextWordClickToFirstSample(benchmark::State& state) {
     }
     for (auto _ : state) {
         firstAt = 0;
-        const qint64 start = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        const qint64 start =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
         window.cmdNext->click();
         if (!await()) {
             state.SkipWithError("a word was never heard");
@@ -182,10 +182,7 @@ void BM_NextWordClickToFirstSample(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_NextWordClick_SilentSpeech)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextWordClick_SilentSpeech)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClick_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextWordClickToFirstSample)
     ->UseManualTime()
@@ -290,10 +287,13 @@ void BM_AutoScrollFirstSteps(benchmark::State& state) {
         QEventLoop loop;
         QObject::connect(window.Timer1, &QTimer::timeout, &loop, [&] {
             // Queued after the step's own handler: the word is shown by now.
-            QMetaObject::invokeMethod(&loop, [&] {
-                steps << clock.nsecsElapsed();
-                if (steps.size() == kSteps && ticks.size() >= kSteps) loop.quit();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loop,
+                [&] {
+                    steps << clock.nsecsElapsed();
+                    if (steps.size() == kSteps && ticks.size() >= kSteps) loop.quit();
+                },
+                Qt::QueuedConnection);
         });
         QObject::connect(&reference, &QTimer::timeout, &loop, [&] {
             ticks << clock.nsecsElapsed();

@@ -45,8 +45,8 @@ using speech::detail::Synthesizer;
 constexpr std::size_t kMaxSynthesized = 200;
 
 std::string speakRequest(std::uint64_t generation, int rate, const std::string& device, const std::string& text) {
-    return "S " + std::to_string(generation) + ' ' + std::to_string(rate) + ' ' + std::to_string(device.size()) +
-           ' ' + std::to_string(text.size()) + '\n' + device + text;
+    return "S " + std::to_string(generation) + ' ' + std::to_string(rate) + ' ' + std::to_string(device.size()) + ' ' +
+           std::to_string(text.size()) + '\n' + device + text;
 }
 
 // Feeds `bytes` to `reader` in pieces whose sizes follow `cut`.
@@ -68,26 +68,23 @@ void checkReader(const std::string& text, int rate, unsigned cut) {
         if (!request || request->kind != 'S' || request->generation != 7 || request->rate != rate ||
             request->device != "default" || request->text != text)
             broken("a Speak request did not come out as it was sent");
-        if (reader.pending() != 0 || reader.hasRequest())
-            broken("bytes left over after a whole request");
+        if (reader.pending() != 0 || reader.hasRequest()) broken("bytes left over after a whole request");
         // A stop sent right behind it is the newest request and wins.
         feed(reader, speakRequest(8, rate, "default", text) + "X 9\n", cut);
         request = reader.take();
-        if (!request || request->kind != 'X' || request->generation != 9)
-            broken("the newest request did not win");
+        if (!request || request->kind != 'X' || request->generation != 9) broken("the newest request did not win");
     }
     // The same bytes as a request stream of their own.
     {
         RequestReader reader;
         const bool ok = feed(reader, text, cut);
-        if (ok == reader.broken())
-            broken("Append and Broken disagree");
+        if (ok == reader.broken()) broken("Append and Broken disagree");
         if (reader.broken()) {
             if (reader.hasRequest() || reader.pending() != 0 || reader.append("X 1\n", 4))
                 broken("a broken stream came back to life");
         } else {
-            if (reader.pending() > speech::protocol::kMaxLine + 1 + speech::protocol::kMaxDevice +
-                                       speech::protocol::kMaxText)
+            if (reader.pending() >
+                speech::protocol::kMaxLine + 1 + speech::protocol::kMaxDevice + speech::protocol::kMaxText)
                 broken("the reader holds more than one request can take");
             if (std::optional<Request> request = reader.take()) {
                 if (request->device.size() > speech::protocol::kMaxDevice ||
@@ -105,8 +102,7 @@ std::string letters(const std::string& text) {
     std::string out;
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || isBlank(c) || c == ',')
-            continue;
+        if (u < 0x20 || u == 0x7f || isBlank(c) || c == ',') continue;
         out += c;
     }
     return out;
@@ -122,44 +118,37 @@ void checkPieces(const std::string& text) {
                 return u < 0x20 || u == 0x7f;
             }))
             broken("a control character reached the engine");
-        if (piece.pauseMs < 0 || piece.pauseMs > Synthesizer::kCommaPauseMs)
-            broken("a pause of an unexpected length");
+        if (piece.pauseMs < 0 || piece.pauseMs > Synthesizer::kCommaPauseMs) broken("a pause of an unexpected length");
         joined += piece.text;
     }
-    if (letters(joined) != letters(text))
-        broken("the pieces lost or changed part of the text");
+    if (letters(joined) != letters(text)) broken("the pieces lost or changed part of the text");
 }
 
 void checkSynthesis(const std::string& text, int rate) {
     const Synthesizer::Status engine = Synthesizer::Start();
-    if (!engine.ready)
-        broken("the engine does not start");
+    if (!engine.ready) broken("the engine does not start");
     // At most 20 s of sound: a sink that has heard enough stops the engine,
     // as a stop from the learner does.
     const std::size_t enough = std::size_t(engine.sampleRate) * 20;
     std::size_t heard = 0;
     const Synthesizer::Sink sink = [&](const std::int16_t* samples, std::size_t count) {
-        if (samples == nullptr && count > 0)
-            broken("samples without a buffer");
+        if (samples == nullptr && count > 0) broken("samples without a buffer");
         heard += count;
         return heard < enough;
     };
-    if (Synthesizer::Synthesize(text, rate, sink) == Synthesizer::Result::Failed)
-        broken("the engine failed on a text");
+    if (Synthesizer::Synthesize(text, rate, sink) == Synthesizer::Result::Failed) broken("the engine failed on a text");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
-        return 0;
+    if (size < 2) return 0;
     const unsigned choices = data[0];
     const int rate = 5 * int(data[1]);  // 0 to 1275: below and above what the engine takes
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
 
     checkReader(text, rate, choices >> 3);
     checkPieces(text);
-    if ((choices & 7) == 0 && text.size() <= kMaxSynthesized)
-        checkSynthesis(text, rate);
+    if ((choices & 7) == 0 && text.size() <= kMaxSynthesized) checkSynthesis(text, rate);
     return 0;
 }

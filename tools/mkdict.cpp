@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
             if (!ok) return failWith(QStringLiteral("%1:%2: bad ID").arg(tsvPath).arg(lineNo));
             q.addBindValue(id);
             for (int i = 1; i < 5; ++i) q.addBindValue(f.at(i));
-            if (!q.exec()) return failWith(QStringLiteral("%1:%2: %3").arg(tsvPath).arg(lineNo).arg(q.lastError().text()));
+            if (!q.exec())
+                return failWith(QStringLiteral("%1:%2: %3").arg(tsvPath).arg(lineNo).arg(q.lastError().text()));
             ++rows;
         }
         for (const char* sql : {"COMMIT", "CREATE INDEX dictionary_word ON dictionary(word)", "ANALYZE", "VACUUM"})

@@ -7,10 +7,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -138,10 +138,8 @@ void place(QWidget* w, const Control& c) {
         // coordinate.
         const int pen = (c.flags & Pen2) ? 2 : 1;
         const int across = pen / 2;
-        if (c.height == 0)
-            w->setGeometry(px(c.left), px(c.top) - across, std::max(1, px(c.width)), pen);
-        else
-            w->setGeometry(px(c.left) - across, px(c.top), pen, std::max(1, px(c.height)));
+        if (c.height == 0) w->setGeometry(px(c.left), px(c.top) - across, std::max(1, px(c.width)), pen);
+        else w->setGeometry(px(c.left) - across, px(c.top), pen, std::max(1, px(c.height)));
         break;
     }
     case Kind::RightLabel: {
@@ -201,8 +199,7 @@ void detail::build(QWidget* window, void* controls, const Window& design, std::s
         c.slot.store(controls, w);
     }
 
-    std::stable_sort(tabOrder.begin(), tabOrder.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     if (!tabOrder.empty()) tabOrder.front().second->setFocus();
 }

@@ -45,8 +45,8 @@ bool ClickFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool click = pressed_ && mouse->button() == Qt::LeftButton &&
-                           widget_->rect().contains(mouse->position().toPoint());
+        const bool click =
+            pressed_ && mouse->button() == Qt::LeftButton && widget_->rect().contains(mouse->position().toPoint());
         pressed_ = false;
         if (click) Q_EMIT clicked();
         return true;

@@ -37,9 +37,7 @@ inline constexpr int kTwipsPerPixel = 15;
 
 constexpr int px(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel; }
 
-inline QRect rect(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
+inline QRect rect(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
 
 // ---------------------------------------------------------------- colours
 
@@ -82,16 +80,16 @@ void loadDesignedFaces();
 // ---------------------------------------------------------------- rows
 
 enum class Kind {
-    LineEdit,     // single-line text box
-    MultiLine,    // multi-line, wrapping text box without scroll bars
-    Label,        // label with a fixed box
-    AutoLabel,    // label that sizes itself to its text from its left edge
-    RightLabel,   // label sized to its text, its right edge at left + width
+    LineEdit,    // single-line text box
+    MultiLine,   // multi-line, wrapping text box without scroll bars
+    Label,       // label with a fixed box
+    AutoLabel,   // label that sizes itself to its text from its left edge
+    RightLabel,  // label sized to its text, its right edge at left + width
     Button,
-    Combo,        // editable drop-down selector
-    Line,         // line of 1 pixel (or 2, flag Pen2) in its text colour
-    Picture,      // picture box: a picture at its natural size, in a sunken border
-    Image,        // a picture stretched to the control's size
+    Combo,    // editable drop-down selector
+    Line,     // line of 1 pixel (or 2, flag Pen2) in its text colour
+    Picture,  // picture box: a picture at its natural size, in a sunken border
+    Image,    // a picture stretched to the control's size
 };
 
 enum Flag : unsigned {
@@ -162,7 +160,7 @@ namespace detail {
 template <class M>
 struct MemberOf;
 template <class S, class W>
-struct MemberOf<W* S::*> {
+struct MemberOf<W * S::*> {
     using Owner = S;
     using Widget = W;
 };
@@ -198,17 +196,17 @@ struct Control {
 };
 
 enum WindowFlag : unsigned {
-    FixedSize = 1u << 0,       // the client area cannot be resized
+    FixedSize = 1u << 0,        // the client area cannot be resized
     DesignedColours = 1u << 1,  // one style that honours the designed colours, whatever the desktop theme's
 };
 
 struct Window {
     const char* name;
     const char* title;
-    const char* icon;  // resource; nullptr: none
+    const char* icon;               // resource; nullptr: none
     int clientWidth, clientHeight;  // twips
-    Colour background;  // kNoColour: the platform's
-    const char* face;   // window font; nullptr: the platform's
+    Colour background;              // kNoColour: the platform's
+    const char* face;               // window font; nullptr: the platform's
     double points;
     bool bold;
     unsigned flags;

@@ -76,8 +76,8 @@ TextSpan textItemAt(const QString& text, int offset, QAccessible::TextBoundaryTy
     }
     case QAccessible::WordBoundary:
     case QAccessible::SentenceBoundary: {
-        const auto starts = itemStarts(text, type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                              : QTextBoundaryFinder::Sentence);
+        const auto starts = itemStarts(
+            text, type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence);
         // At the end of the text: the item that ends there.
         return spanAmong(starts, offset == length ? length - 1 : offset);
     }
@@ -89,8 +89,7 @@ TextSpan textItemAt(const QString& text, int offset, QAccessible::TextBoundaryTy
         const qsizetype newline = text.indexOf(QLatin1Char('\n'), probe);
         return {start, newline < 0 ? length : int(newline) + 1};
     }
-    case QAccessible::NoBoundary:
-        return {0, length};
+    case QAccessible::NoBoundary: return {0, length};
     }
     return {0, length};
 }

@@ -48,7 +48,8 @@ protected:
                 QMessageBox* box = box_;
                 // After the study window's own show has run its course.
                 QMetaObject::invokeMethod(
-                    box, [box, study = QPointer<QWidget>(study)] {
+                    box,
+                    [box, study = QPointer<QWidget>(study)] {
                         if (!study) return;
                         box->setParent(study, box->windowFlags());
                         present(box);
@@ -79,8 +80,8 @@ void notifySpeechUnavailable(const QString& reason) {
     QString text = QStringLiteral("Speech is not available, so the words are shown without being spoken.");
     if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
     QWidget* study = visibleNoticeOwner();
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarnwick Wordloft"), text,
-                                QMessageBox::Ok, study);
+    auto* box =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("Tarnwick Wordloft"), text, QMessageBox::Ok, study);
     box->setObjectName(QStringLiteral("speechUnavailableNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

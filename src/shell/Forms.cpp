@@ -77,9 +77,7 @@ void Forms::wire(frmSplash* splash) {
 
 // 3. The backdrop, once shown, becomes the active window: it asks for the
 //    study window, and so it does whenever it is activated or clicked later.
-void Forms::wire(frmBack* backdrop) {
-    connect(backdrop, &frmBack::activated, this, &Forms::showStudyWindow);
-}
+void Forms::wire(frmBack* backdrop) { connect(backdrop, &frmBack::activated, this, &Forms::showStudyWindow); }
 
 // 4. The study window's Form_Load shows the backdrop again (already shown:
 //    that only brings it forward).

@@ -16,8 +16,8 @@ namespace {
 
 // Value data is copied out as the registry does it: all of it or, when the
 // buffer is too small, nothing, with the size needed reported.
-RegResult CopyOut(std::uint32_t storedType, const QByteArray& stored, std::uint32_t& type,
-                  char* data, std::uint32_t& length) {
+RegResult CopyOut(std::uint32_t storedType, const QByteArray& stored, std::uint32_t& type, char* data,
+                  std::uint32_t& length) {
     const auto size = static_cast<std::uint32_t>(stored.size());
     if (size > length) {
         length = size;
@@ -41,8 +41,8 @@ QByteArray MemoryRegistry::keyName(RegKey root, const QByteArray& subKey) {
     return QByteArray::number(static_cast<qulonglong>(root), 16) + '\\' + subKey.toUpper();
 }
 
-void MemoryRegistry::setValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName,
-                              std::uint32_t type, const QByteArray& data) {
+void MemoryRegistry::setValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName, std::uint32_t type,
+                              const QByteArray& data) {
     keys_[keyName(root, subKey)][valueName.toUpper()] = Value{type, data};
 }
 
@@ -50,8 +50,8 @@ void MemoryRegistry::refuseOpen(RegKey root, const QByteArray& subKey, RegResult
     refused_[keyName(root, subKey)] = code;
 }
 
-RegResult MemoryRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
-                                  std::uint32_t access, RegKey& result) {
+RegResult MemoryRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t options, std::uint32_t access,
+                                  RegKey& result) {
     log_ << "open " + subKey + " options " + QByteArray::number(options) + " access 0x" +
                 QByteArray::number(access, 16).toUpper();
     const QByteArray name = keyName(root, subKey);
@@ -63,8 +63,8 @@ RegResult MemoryRegistry::openKey(RegKey root, const QByteArray& subKey, std::ui
     return kErrorSuccess;
 }
 
-RegResult MemoryRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
-                                     char* data, std::uint32_t& length) {
+RegResult MemoryRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+                                     std::uint32_t& length) {
     log_ << "query " + valueName;
     if (!open_.contains(key)) return kErrorInvalidHandle;
     const auto& values = keys_[open_.value(key)];
@@ -80,8 +80,7 @@ RegResult MemoryRegistry::closeKey(RegKey key) {
 
 // ---------------------------------------------------------------- host view
 
-HostRegistry::HostRegistry(std::function<QString(const QString&)> findProgram)
-    : findProgram_(std::move(findProgram)) {
+HostRegistry::HostRegistry(std::function<QString(const QString&)> findProgram) : findProgram_(std::move(findProgram)) {
     if (!findProgram_) {
         findProgram_ = findOnSearchPath;
     }
@@ -99,8 +98,8 @@ QString HostRegistry::findOnSearchPath(const QString& name) {
 }
 
 QStringList HostRegistry::systemInfoPrograms() {
-    return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"),
-            QStringLiteral("kinfocenter"), QStringLiteral("gnome-system-monitor")};
+    return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter"),
+            QStringLiteral("gnome-system-monitor")};
 }
 
 RegResult HostRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t /*options*/,
@@ -112,8 +111,8 @@ RegResult HostRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint
     return kErrorSuccess;
 }
 
-RegResult HostRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
-                                   char* data, std::uint32_t& length) {
+RegResult HostRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+                                   std::uint32_t& length) {
     if (key != kHostMsinfoHandle) return kErrorInvalidHandle;
     if (valueName.compare(kPathValue, Qt::CaseInsensitive) != 0) return kErrorFileNotFound;
     for (const QString& program : systemInfoPrograms()) {
@@ -128,9 +127,7 @@ RegResult HostRegistry::queryValue(RegKey key, const QByteArray& valueName, std:
     return kErrorFileNotFound;
 }
 
-RegResult HostRegistry::closeKey(RegKey key) {
-    return key == kHostMsinfoHandle ? kErrorSuccess : kErrorInvalidHandle;
-}
+RegResult HostRegistry::closeKey(RegKey key) { return key == kHostMsinfoHandle ? kErrorSuccess : kErrorInvalidHandle; }
 
 // ---------------------------------------------------------------- Windows
 
@@ -143,29 +140,26 @@ HKEY RootHandle(RegKey root) {
 }
 }  // namespace
 
-RegResult WindowsRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
-                                   std::uint32_t access, RegKey& result) {
+RegResult WindowsRegistry::openKey(RegKey root, const QByteArray& subKey, std::uint32_t options, std::uint32_t access,
+                                   RegKey& result) {
     HKEY handle = nullptr;
-    const LONG rc = RegOpenKeyExA(RootHandle(root), subKey.constData(), options,
-                                  static_cast<REGSAM>(access), &handle);
+    const LONG rc = RegOpenKeyExA(RootHandle(root), subKey.constData(), options, static_cast<REGSAM>(access), &handle);
     if (rc == ERROR_SUCCESS) result = reinterpret_cast<RegKey>(handle);
     return rc;
 }
 
-RegResult WindowsRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
-                                      char* data, std::uint32_t& length) {
+RegResult WindowsRegistry::queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+                                      std::uint32_t& length) {
     DWORD t = 0;
     DWORD n = length;
-    const LONG rc = RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName.constData(), nullptr,
-                                     &t, reinterpret_cast<LPBYTE>(data), &n);
+    const LONG rc = RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName.constData(), nullptr, &t,
+                                     reinterpret_cast<LPBYTE>(data), &n);
     type = t;
     length = n;
     return rc;
 }
 
-RegResult WindowsRegistry::closeKey(RegKey key) {
-    return RegCloseKey(reinterpret_cast<HKEY>(key));
-}
+RegResult WindowsRegistry::closeKey(RegKey key) { return RegCloseKey(reinterpret_cast<HKEY>(key)); }
 #endif
 
 }  // namespace shell

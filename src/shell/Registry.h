@@ -52,15 +52,15 @@ public:
     // Opens `subKey` (bytes in the system code page, "\" between the parts)
     // below `root`. On success returns kErrorSuccess and sets `result`;
     // otherwise `result` is left alone.
-    virtual RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
-                              std::uint32_t access, RegKey& result) = 0;
+    virtual RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options, std::uint32_t access,
+                              RegKey& result) = 0;
 
     // Copies the value's data into `data` (capacity `length` bytes), sets
     // `type` and `length` (bytes written) and returns kErrorSuccess. A
     // missing value gives kErrorFileNotFound, data longer than the buffer
     // kErrorMoreData (with `length` set to the size needed, nothing copied).
-    virtual RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type,
-                                 char* data, std::uint32_t& length) = 0;
+    virtual RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
+                                 std::uint32_t& length) = 0;
 
     virtual RegResult closeKey(RegKey key) = 0;
 };
@@ -69,14 +69,14 @@ public:
 // type, and the length reported (the stored byte count).
 class MemoryRegistry : public Registry {
 public:
-    void setValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName,
-                  std::uint32_t type, const QByteArray& data);
+    void setValue(RegKey root, const QByteArray& subKey, const QByteArray& valueName, std::uint32_t type,
+                  const QByteArray& data);
     // Opens of this key fail with `code` (for instance kErrorAccessDenied
     // for a user without write rights).
     void refuseOpen(RegKey root, const QByteArray& subKey, RegResult code);
 
-    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
-                      std::uint32_t access, RegKey& result) override;
+    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options, std::uint32_t access,
+                      RegKey& result) override;
     RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
                          std::uint32_t& length) override;
     RegResult closeKey(RegKey key) override;
@@ -119,8 +119,8 @@ public:
     // run as the system-information tool.
     static QString findOnSearchPath(const QString& name);
 
-    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
-                      std::uint32_t access, RegKey& result) override;
+    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options, std::uint32_t access,
+                      RegKey& result) override;
     RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
                          std::uint32_t& length) override;
     RegResult closeKey(RegKey key) override;
@@ -137,8 +137,8 @@ private:
 // The real registry, through the ANSI forms of the Win32 calls.
 class WindowsRegistry : public Registry {
 public:
-    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options,
-                      std::uint32_t access, RegKey& result) override;
+    RegResult openKey(RegKey root, const QByteArray& subKey, std::uint32_t options, std::uint32_t access,
+                      RegKey& result) override;
     RegResult queryValue(RegKey key, const QByteArray& valueName, std::uint32_t& type, char* data,
                          std::uint32_t& length) override;
     RegResult closeKey(RegKey key) override;

@@ -130,8 +130,7 @@ void keepTitleEmpty(QWidget* window) {
     if (!x11Connection()) return;
     new BeforeMap(window, [](xcb_connection_t* c, xcb_window_t id) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, 0,
-                            "");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8, 0, "");
     });
 #else
     (void)window;

@@ -92,8 +92,7 @@ void frmAbout::StartSysInfo() {
     try {
         QString sysInfoPath;
         bool found = GetKeyValue(kHkeyLocalMachine, kMsinfoKey, QStringLiteral("PATH"), sysInfoPath);
-        if (!found &&
-            GetKeyValue(kHkeyLocalMachine, kMsinfoLocationKey, QStringLiteral("MSINFO"), sysInfoPath)) {
+        if (!found && GetKeyValue(kHkeyLocalMachine, kMsinfoLocationKey, QStringLiteral("MSINFO"), sysInfoPath)) {
             if (!platform_.fileLookup(sysInfoPath + kMsinfoExe).isEmpty()) {
                 sysInfoPath += kMsinfoExe;
                 found = true;
@@ -145,8 +144,7 @@ bool frmAbout::GetKeyValue(RegKey rootKey, const QString& keyPath, const QString
         valueText = kept;
     } else if (type == kRegDword) {
         QString digits;
-        for (qsizetype i = kept.size() - 1; i >= 0; --i)
-            digits += QString::number(kept.at(i).unicode(), 16).toUpper();
+        for (qsizetype i = kept.size() - 1; i >= 0; --i) digits += QString::number(kept.at(i).unicode(), 16).toUpper();
         valueText = formatHexText(QStringLiteral("&h") + digits);
     }
     return true;

@@ -14,17 +14,17 @@ using namespace forms;
 using K = Kind;
 using C = frmAboutControls;
 
-constexpr Window kWindow{"frmAbout", "About Tarnwick Wordloft 0.7 Alpha", resources::kIcon, 5685, 5325,
-                         kNoColour, nullptr, 0, false, FixedSize | DesignedColours};
+constexpr Window kWindow{
+    "frmAbout", "About Tarnwick Wordloft 0.7 Alpha", resources::kIcon, 5685, 5325, kNoColour, nullptr, 0,
+    false,      FixedSize | DesignedColours};
 
 constexpr const char* kDescription =
     "I am pleased to announce the Alpha version of Tarnwick Wordloft. Tarnwick is targeting both our Audio and "
     "Visual memory. Your feedback is most welcome. Please feel free to write me.";
 // The maker's contact lines, and the notice that the word data asks for.
-constexpr const char* kContact =
-    "Tarnwick Wordloft project\n"
-    "wordloft@tarnwick.example\n"
-    "WordNet 3.0 Copyright 2006 by Princeton University. All rights reserved.";
+constexpr const char* kContact = "Tarnwick Wordloft project\n"
+                                 "wordloft@tarnwick.example\n"
+                                 "WordNet 3.0 Copyright 2006 by Princeton University. All rights reserved.";
 
 constexpr Colour kBlack = rgb(0, 0, 0);
 

@@ -8,7 +8,6 @@
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
-
 namespace speech::detail {
 
 namespace {
@@ -46,8 +45,7 @@ std::string AlsaOutput::open(const std::string& device, int sampleRate) {
     device_ = device;
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (err < 0)
-        return "The sound device \"" + device + "\" cannot be opened: " + alsaMessage(err);
+    if (err < 0) return "The sound device \"" + device + "\" cannot be opened: " + alsaMessage(err);
 
     err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                              static_cast<unsigned>(sampleRate), 1, kLatencyUs);
@@ -57,8 +55,7 @@ std::string AlsaOutput::open(const std::string& device, int sampleRate) {
         snd_pcm_uframes_t bufferSize = 0;
         snd_pcm_uframes_t periodSize = 0;
         snd_pcm_sw_params_t* sw = nullptr;
-        if (snd_pcm_get_params(pcm, &bufferSize, &periodSize) >= 0 &&
-            snd_pcm_sw_params_malloc(&sw) >= 0) {
+        if (snd_pcm_get_params(pcm, &bufferSize, &periodSize) >= 0 && snd_pcm_sw_params_malloc(&sw) >= 0) {
             if (snd_pcm_sw_params_current(pcm, sw) >= 0 &&
                 snd_pcm_sw_params_set_start_threshold(pcm, sw, std::max<snd_pcm_uframes_t>(periodSize, 1)) >= 0)
                 snd_pcm_sw_params(pcm, sw);
@@ -76,8 +73,7 @@ std::string AlsaOutput::open(const std::string& device, int sampleRate) {
 }
 
 void AlsaOutput::close() {
-    if (pcm_ == nullptr)
-        return;
+    if (pcm_ == nullptr) return;
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
     pcm_ = nullptr;
@@ -85,10 +81,8 @@ void AlsaOutput::close() {
 
 bool AlsaOutput::begin() {
     framesThisUtterance_ = 0;
-    if (pcm_ == nullptr)
-        return false;
-    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED)
-        return true;
+    if (pcm_ == nullptr) return false;
+    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) return true;
     const int err = snd_pcm_prepare(pcm_);
     if (err < 0) {
         lastError_ = alsaMessage(err);
@@ -97,18 +91,15 @@ bool AlsaOutput::begin() {
     return true;
 }
 
-AlsaOutput::Result AlsaOutput::write(const std::int16_t* samples, std::size_t count,
-                                     const Interrupted& interrupted) {
+AlsaOutput::Result AlsaOutput::write(const std::int16_t* samples, std::size_t count, const Interrupted& interrupted) {
     while (count > 0) {
-        if (interrupted())
-            return Result::Interrupted;
+        if (interrupted()) return Result::Interrupted;
         const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(count));
         if (n > 0) {
             samples += n;
             count -= static_cast<std::size_t>(n);
             framesThisUtterance_ += n;
-            if (framesWritten_)
-                framesWritten_(n);
+            if (framesWritten_) framesWritten_(n);
             continue;
         }
         if (n == 0 || n == -EAGAIN) {
@@ -126,8 +117,7 @@ AlsaOutput::Result AlsaOutput::write(const std::int16_t* samples, std::size_t co
 }
 
 AlsaOutput::Result AlsaOutput::finish(const Interrupted& interrupted) {
-    if (framesThisUtterance_ > 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED)
-        snd_pcm_start(pcm_);
+    if (framesThisUtterance_ > 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
     // snd_pcm_drain could block this thread past a stop (some plugins ignore
     // non-blocking mode there), so the remaining delay is waited out in short
     // steps that the doorbell can cut short.
@@ -137,11 +127,9 @@ AlsaOutput::Result AlsaOutput::finish(const Interrupted& interrupted) {
             return Result::Interrupted;
         }
         const snd_pcm_state_t state = snd_pcm_state(pcm_);
-        if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_DRAINING)
-            break;
+        if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_DRAINING) break;
         snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0)
-            break;
+        if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) break;
         const std::int64_t remainingMs = static_cast<std::int64_t>(delay) * 1000 / std::max(sampleRate_, 1) + 1;
         waitMs(static_cast<int>(std::min<std::int64_t>(remainingMs, kMaxWaitMs)));
     }
@@ -150,8 +138,7 @@ AlsaOutput::Result AlsaOutput::finish(const Interrupted& interrupted) {
 }
 
 void AlsaOutput::drop() {
-    if (pcm_ != nullptr)
-        snd_pcm_drop(pcm_);
+    if (pcm_ != nullptr) snd_pcm_drop(pcm_);
 }
 
 void AlsaOutput::waitWritable() {
@@ -165,14 +152,12 @@ void AlsaOutput::waitWritable() {
     // bookkeeping has work; ask ALSA what the readiness means before
     // trying to write again, and look a few times before giving back.
     for (int round = 0; round < 4; ++round) {
-        for (pollfd& fd : fds)
-            fd.revents = 0;
+        for (pollfd& fd : fds) fd.revents = 0;
         int ready = 0;
         do {
             ready = ::poll(fds.data(), deviceFds + 1, kMaxWaitMs);
         } while (ready < 0 && errno == EINTR);
-        if (ready <= 0)
-            return;
+        if (ready <= 0) return;
         if ((fds[deviceFds].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
             return;  // the caller's interrupted() tells what it was for
         unsigned short revents = 0;

@@ -35,8 +35,7 @@ constexpr int kReapIntervalMs = 100;
 // ---------------------------------------------------------------- HelperLink
 
 HelperLink& HelperLink::instance() {
-    if (!theLink)
-        theLink = new HelperLink(QCoreApplication::instance());
+    if (!theLink) theLink = new HelperLink(QCoreApplication::instance());
     return *theLink;
 }
 
@@ -62,28 +61,23 @@ HelperLink::~HelperLink() {
 }
 
 void HelperLink::attach(HelperSpeech* who) {
-    if (!instances_.contains(who))
-        instances_.append(who);
+    if (!instances_.contains(who)) instances_.append(who);
 }
 
 void HelperLink::detach(HelperSpeech* who) {
     stop(who);
     instances_.removeAll(who);
-    if (owner_ == who)
-        owner_ = nullptr;
+    if (owner_ == who) owner_ = nullptr;
 }
 
 bool HelperLink::isSpeaking(const HelperSpeech* who) const { return owner_ == who && sent_ != settled_; }
 
 void HelperLink::Speak(HelperSpeech* who, const QString& text, qint32 rate, const QString& device) {
-    if (givenUp_)
-        return;
+    if (givenUp_) return;
     QByteArray utf8 = text.toUtf8();
-    if (utf8.size() > qsizetype(protocol::kMaxText))
-        utf8.truncate(qsizetype(protocol::kMaxText));
+    if (utf8.size() > qsizetype(protocol::kMaxText)) utf8.truncate(qsizetype(protocol::kMaxText));
     QByteArray name = device.toLocal8Bit();
-    if (name.size() > qsizetype(protocol::kMaxDevice))
-        name.truncate(qsizetype(protocol::kMaxDevice));
+    if (name.size() > qsizetype(protocol::kMaxDevice)) name.truncate(qsizetype(protocol::kMaxDevice));
 
     const quint64 generation = ++sent_;
     owner_ = who;
@@ -100,8 +94,7 @@ void HelperLink::Speak(HelperSpeech* who, const QString& text, qint32 rate, cons
             startWanted_ = true;
             return;
         }
-        if (!startHelper(device))
-            return;
+        if (!startHelper(device)) return;
         flush();
         armWatchdog();
         return;
@@ -110,8 +103,7 @@ void HelperLink::Speak(HelperSpeech* who, const QString& text, qint32 rate, cons
 }
 
 void HelperLink::stop(HelperSpeech* who) {
-    if (!isSpeaking(who))
-        return;
+    if (!isSpeaking(who)) return;
     const quint64 generation = ++sent_;
     if (pid_ < 0) {
         // Held back before the helper started: the request never leaves.
@@ -130,14 +122,11 @@ void HelperLink::holdStart() {
 
 void HelperLink::releaseStart() {
     holdLimit_.stop();
-    if (!held_)
-        return;
+    if (!held_) return;
     held_ = false;
-    if (!startWanted_)
-        return;
+    if (!startWanted_) return;
     startWanted_ = false;
-    if (pid_ >= 0 || givenUp_ || waiting_.isEmpty())
-        return;
+    if (pid_ >= 0 || givenUp_ || waiting_.isEmpty()) return;
     if (startHelper(startDevice_)) {
         flush();
         armWatchdog();
@@ -192,11 +181,11 @@ bool HelperLink::startHelper(const QString& device) {
     char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>("--serve"),
                     const_cast<char*>(parent.constData()), const_cast<char*>(deviceName.constData()), nullptr};
     pid_t pid = -1;
-    const int error = pair[1] < 0 ? EMFILE : ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    const int error =
+        pair[1] < 0 ? EMFILE : ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (pair[1] >= 0)
-        ::close(pair[1]);
+    if (pair[1] >= 0) ::close(pair[1]);
     if (error != 0) {
         ::close(pair[0]);
         fail(QStringLiteral("The speech helper %1 cannot be started: %2")
@@ -245,15 +234,11 @@ void HelperLink::closeHelper() {
 void HelperLink::reap() {
     for (auto it = zombies_.begin(); it != zombies_.end();) {
         const pid_t done = ::waitpid(*it, nullptr, WNOHANG);
-        if (done == *it || (done < 0 && errno == ECHILD))
-            it = zombies_.erase(it);
-        else
-            ++it;
+        if (done == *it || (done < 0 && errno == ECHILD)) it = zombies_.erase(it);
+        else ++it;
     }
-    if (zombies_.isEmpty() || closing_)
-        reaper_.stop();
-    else if (!reaper_.isActive())
-        reaper_.start();
+    if (zombies_.isEmpty() || closing_) reaper_.stop();
+    else if (!reaper_.isActive()) reaper_.start();
 }
 
 void HelperLink::fail(const QString& reason) {
@@ -266,16 +251,13 @@ void HelperLink::fail(const QString& reason) {
 
     const qint64 now = clock_.elapsed();
     failures_.push_back(now);
-    while (!failures_.empty() && now - failures_.front() > kFailureWindowMs)
-        failures_.pop_front();
-    if (qsizetype(failures_.size()) >= kMaxFailures)
-        givenUp_ = true;
+    while (!failures_.empty() && now - failures_.front() > kFailureWindowMs) failures_.pop_front();
+    if (qsizetype(failures_.size()) >= kMaxFailures) givenUp_ = true;
     reportAll(reason);
 }
 
 void HelperLink::reportAll(const QString& reason) {
-    for (HelperSpeech* instance : std::as_const(instances_))
-        instance->report(reason);
+    for (HelperSpeech* instance : std::as_const(instances_)) instance->report(reason);
 }
 
 void HelperLink::enqueue(QByteArray message) {
@@ -283,15 +265,13 @@ void HelperLink::enqueue(QByteArray message) {
     // is simply replaced.
     waiting_ = std::move(message);
     flush();
-    if (!watchdog_.isActive())
-        armWatchdog();
+    if (!watchdog_.isActive()) armWatchdog();
 }
 
 void HelperLink::flush() {
     while (fd_ >= 0) {
         if (writing_.isEmpty()) {
-            if (waiting_.isEmpty())
-                break;
+            if (waiting_.isEmpty()) break;
             writing_.swap(waiting_);
         }
         const ssize_t n = ::send(fd_, writing_.constData(), size_t(writing_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -299,8 +279,7 @@ void HelperLink::flush() {
             writing_.remove(0, qsizetype(n));
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             writeNotifier_->setEnabled(true);
             return;
@@ -308,8 +287,7 @@ void HelperLink::flush() {
         fail(QStringLiteral("The speech helper went away."));
         return;
     }
-    if (writeNotifier_)
-        writeNotifier_->setEnabled(false);
+    if (writeNotifier_) writeNotifier_->setEnabled(false);
 }
 
 void HelperLink::onReadable() {
@@ -320,18 +298,14 @@ void HelperLink::onReadable() {
             input_.append(buffer, qsizetype(n));
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         // Handle what it said last (its reason for ending, say) first.
-        if (!handleLines())
-            return;
+        if (!handleLines()) return;
         fail(QStringLiteral("The speech helper ended unexpectedly."));
         return;
     }
-    if (!handleLines())
-        return;
+    if (!handleLines()) return;
     if (input_.size() > qsizetype(protocol::kMaxLine)) {
         fail(QStringLiteral("The speech helper answered nonsense."));
         return;
@@ -346,8 +320,7 @@ bool HelperLink::handleLines() {
     for (qsizetype eol; (eol = input_.indexOf('\n')) >= 0;) {
         const QByteArray line = input_.left(eol);
         input_.remove(0, eol + 1);
-        if (!handleLine(line) || pid_ != pid)
-            return false;
+        if (!handleLine(line) || pid_ != pid) return false;
     }
     return true;
 }
@@ -389,10 +362,8 @@ bool HelperLink::handleLine(const QByteArray& line) {
 
 void HelperLink::armWatchdog() {
     const bool busy = pid_ > 0 && (!ready_ || sent_ != settled_);
-    if (busy)
-        watchdog_.start(ready_ ? kAnswerTimeoutMs : kStartTimeoutMs);
-    else
-        watchdog_.stop();
+    if (busy) watchdog_.start(ready_ ? kAnswerTimeoutMs : kStartTimeoutMs);
+    else watchdog_.stop();
 }
 
 // ---------------------------------------------------------------- HelperSpeech
@@ -402,13 +373,11 @@ HelperSpeech::HelperSpeech(QString device, QObject* parent) : Speech(parent), de
 }
 
 HelperSpeech::~HelperSpeech() {
-    if (theLink)
-        theLink->detach(this);
+    if (theLink) theLink->detach(this);
 }
 
 void HelperSpeech::Speak(const QString& text) {
-    if (enabled_)
-        HelperLink::instance().Speak(this, text, rate_, device_);
+    if (enabled_) HelperLink::instance().Speak(this, text, rate_, device_);
 }
 
 void HelperSpeech::StopSpeaking() { HelperLink::instance().stop(this); }
@@ -418,15 +387,13 @@ void HelperSpeech::Speed(qint32 wordsPerMinute) { rate_ = wordsPerMinute; }
 void HelperSpeech::SpeechEnabled(qint32 value) {
     enabled_ = value != 0;
     // Switching off silences what is sounding now as well as what follows.
-    if (!enabled_)
-        HelperLink::instance().stop(this);
+    if (!enabled_) HelperLink::instance().stop(this);
 }
 
 bool HelperSpeech::isSpeaking() const { return theLink && theLink->isSpeaking(this); }
 
 void HelperSpeech::report(const QString& reason) {
-    if (reported_)
-        return;
+    if (reported_) return;
     reported_ = true;
     QMetaObject::invokeMethod(
         this, [this, reason] { Q_EMIT unavailable(reason); }, Qt::QueuedConnection);

@@ -99,8 +99,8 @@ private:
     QByteArray waiting_;  // the newest request not yet begun
     bool ready_ = false;
 
-    quint64 sent_ = 0;     // generation of the newest request
-    quint64 settled_ = 0;  // the helper is idle at this generation
+    quint64 sent_ = 0;               // generation of the newest request
+    quint64 settled_ = 0;            // the helper is idle at this generation
     HelperSpeech* owner_ = nullptr;  // who made the newest request
     QString startDevice_;
 

@@ -25,8 +25,6 @@ void holdSpeechStart() { detail::HelperLink::instance().holdStart(); }
 
 void releaseSpeechStart() { detail::HelperLink::instance().releaseStart(); }
 
-std::unique_ptr<Speech> createSilentSpeech(QObject* parent) {
-    return std::make_unique<SilentSpeech>(parent);
-}
+std::unique_ptr<Speech> createSilentSpeech(QObject* parent) { return std::make_unique<SilentSpeech>(parent); }
 
 }  // namespace speech

@@ -29,14 +29,11 @@ struct Run {
 
 int onBlock(const cst_wave* w, int start, int size, int /*last*/, cst_audio_streaming_info* asi) {
     auto* run = static_cast<Run*>(asi->userdata);
-    if (run == nullptr || run->aborted)
-        return CST_AUDIO_STREAM_STOP;
-    if (size <= 0)
-        return CST_AUDIO_STREAM_CONT;
+    if (run == nullptr || run->aborted) return CST_AUDIO_STREAM_STOP;
+    if (size <= 0) return CST_AUDIO_STREAM_CONT;
     // Nothing may unwind through the engine's C frames.
     try {
-        if (!(*run->sink)(w->samples + start, static_cast<std::size_t>(size)))
-            run->aborted = true;
+        if (!(*run->sink)(w->samples + start, static_cast<std::size_t>(size))) run->aborted = true;
     } catch (...) {
         run->aborted = true;
     }
@@ -60,8 +57,7 @@ Synthesizer::Status Synthesizer::start() {
         cst_wave* probe = flite_text_to_wave("a", voice);
         if (probe == nullptr || probe->sample_rate <= 0) {
             startStatus.error = "The voice produces no sound.";
-            if (probe != nullptr)
-                delete_wave(probe);
+            if (probe != nullptr) delete_wave(probe);
             return;
         }
         startStatus.sampleRate = probe->sample_rate;
@@ -116,8 +112,7 @@ std::vector<Synthesizer::Piece> Synthesizer::splitIntoPieces(const std::string& 
                 }
                 if (cut == std::string::npos) {
                     // No blank at all: cut between UTF-8 characters.
-                    while (end > begin + 1 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80)
-                        --end;
+                    while (end > begin + 1 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80) --end;
                     cut = end;
                 }
                 end = cut;
@@ -134,8 +129,7 @@ std::vector<Synthesizer::Piece> Synthesizer::splitIntoPieces(const std::string& 
 }
 
 Synthesizer::Result Synthesizer::synthesize(const std::string& text, int wordsPerMinute, const Sink& sink) {
-    if (!start().ready)
-        return Result::Failed;
+    if (!start().ready) return Result::Failed;
     const int rate = std::clamp(wordsPerMinute, kMinRate, kMaxRate);
     flite_feat_set_float(voice->features, "duration_stretch",
                          static_cast<float>(kNaturalRate) / static_cast<float>(rate));
@@ -147,13 +141,12 @@ Synthesizer::Result Synthesizer::synthesize(const std::string& text, int wordsPe
         flite_text_to_speech(pieces[i].text.c_str(), voice, "none");
         // A pause after the last piece would only delay the end.
         if (pieces[i].pauseMs > 0 && i + 1 < pieces.size() && !run.aborted) {
-            const auto silence = static_cast<std::size_t>(
-                std::int64_t(pieces[i].pauseMs) * startStatus.sampleRate / 1000 * kNaturalRate / rate);
+            const auto silence = static_cast<std::size_t>(std::int64_t(pieces[i].pauseMs) * startStatus.sampleRate /
+                                                          1000 * kNaturalRate / rate);
             const std::vector<std::int16_t> quiet(static_cast<std::size_t>(kBlockSamples), 0);
             for (std::size_t done = 0; done < silence && !run.aborted;) {
                 const std::size_t n = std::min(quiet.size(), silence - done);
-                if (!sink(quiet.data(), n))
-                    run.aborted = true;
+                if (!sink(quiet.data(), n)) run.aborted = true;
                 done += n;
             }
         }
@@ -168,8 +161,7 @@ std::vector<std::int16_t> Synthesizer::synthesizeToBuffer(const std::string& tex
         samples.insert(samples.end(), block, block + count);
         return true;
     };
-    if (synthesize(text, wordsPerMinute, collect) != Result::Completed)
-        samples.clear();
+    if (synthesize(text, wordsPerMinute, collect) != Result::Completed) samples.clear();
     return samples;
 }
 

@@ -29,7 +29,8 @@ QString localPath(QString path) {
 }
 
 [[noreturn]] void fail(const QString& file, const QString& problem) {
-    throw StoreError(QStringLiteral("Cannot open the word database \"%1\": %2").arg(QDir::toNativeSeparators(file), problem));
+    throw StoreError(
+        QStringLiteral("Cannot open the word database \"%1\": %2").arg(QDir::toNativeSeparators(file), problem));
 }
 
 void requireRegularFile(const QString& path, const QString& what) {
@@ -75,8 +76,7 @@ Connection::Connection() = default;
 
 Connection::~Connection() { Close(); }
 
-void Connection::Open(const QString& connectionString, const QString& userId, const QString& password,
-                      int options) {
+void Connection::Open(const QString& connectionString, const QString& userId, const QString& password, int options) {
     // SQLite has no logins; the credentials are accepted as every caller
     // passes them and are deliberately not kept.
     Q_UNUSED(userId);
@@ -124,13 +124,13 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
                     problem = QStringLiteral("it has no table \"dictionary\".");
                 else if (err.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
                     problem = QStringLiteral("it is not a SQLite database.");
-                else
-                    problem = QStringLiteral("it cannot be read (%1).").arg(err);
+                else problem = QStringLiteral("it cannot be read (%1).").arg(err);
             } else {
                 const QSqlRecord record = probe.record();
                 for (const char* column : kColumns) {
                     if (record.indexOf(QLatin1String(column)) < 0) {
-                        problem = QStringLiteral("the table \"dictionary\" has no column \"%1\".").arg(QLatin1String(column));
+                        problem =
+                            QStringLiteral("the table \"dictionary\" has no column \"%1\".").arg(QLatin1String(column));
                         break;
                     }
                 }

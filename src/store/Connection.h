@@ -24,8 +24,7 @@ public:
     // StoreError naming the file and the problem. The user id and the password are accepted and passed
     // on; SQLite itself has no logins. `options` is accepted for callers
     // that pass it and has no effect.
-    void Open(const QString& connectionString, const QString& userId,
-              const QString& password, int options = -1);
+    void Open(const QString& connectionString, const QString& userId, const QString& password, int options = -1);
     void Close();
     int State() const;  // 0 closed, 1 open
 

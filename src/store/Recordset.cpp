@@ -14,8 +14,7 @@
 namespace store {
 
 void Recordset::requireOpen(const char* operation) const {
-    if (!open_)
-        throw StoreError(QStringLiteral("%1: the record set is closed.").arg(QLatin1String(operation)));
+    if (!open_) throw StoreError(QStringLiteral("%1: the record set is closed.").arg(QLatin1String(operation)));
 }
 
 void Recordset::requireRows(const char* operation) const {
@@ -68,8 +67,8 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
 
 }  // namespace
 
-void Recordset::Open(const QString& source, const Connection& connection, int cursorType, int lockType,
-                     int options, const QVariantList& params) {
+void Recordset::Open(const QString& source, const Connection& connection, int cursorType, int lockType, int options,
+                     const QVariantList& params) {
     // Only the static, read-only cursor exists; the arguments are accepted as
     // callers pass them.
     Q_UNUSED(cursorType);
@@ -183,17 +182,20 @@ qint32 Recordset::RecordCount() const {
 
 Recordset::Value Recordset::Fields(const QString& column) const {
     requireOpen("Fields");
-    if (rows_ == 0 || pos_ < 0 || pos_ >= rows_)
-        throw StoreError(QStringLiteral("Fields: there is no current row."));
+    if (rows_ == 0 || pos_ < 0 || pos_ >= rows_) throw StoreError(QStringLiteral("Fields: there is no current row."));
     const qsizetype c = columns_.indexOf(column, 0);
     qsizetype index = c;
     if (index < 0) {
         // Column names are matched without regard to case, as SQL does.
         for (qsizetype i = 0; i < columns_.size(); ++i)
-            if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0) { index = i; break; }
+            if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0) {
+                index = i;
+                break;
+            }
     }
     if (index < 0) throw StoreError(QStringLiteral("Fields: the record set has no column \"%1\".").arg(column));
-    const Cell& cell = cells_[static_cast<size_t>(pos_) * static_cast<size_t>(columns_.size()) + static_cast<size_t>(index)];
+    const Cell& cell =
+        cells_[static_cast<size_t>(pos_) * static_cast<size_t>(columns_.size()) + static_cast<size_t>(index)];
     if (cell.length < 0) return std::nullopt;
     return QString::fromUtf8(text_.constData() + cell.offset, cell.length);
 }

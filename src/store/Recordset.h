@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
@@ -24,9 +24,8 @@ public:
     using Value = std::optional<QString>;  // std::nullopt is a Null field
 
     // `params` are bound in order to the '?' placeholders of `source`.
-    void Open(const QString& source, const Connection& connection,
-              int cursorType = adOpenStatic, int lockType = adLockReadOnly,
-              int options = -1, const QVariantList& params = {});
+    void Open(const QString& source, const Connection& connection, int cursorType = adOpenStatic,
+              int lockType = adLockReadOnly, int options = -1, const QVariantList& params = {});
     void Close();
     int State() const { return open_ ? 1 : 0; }
 
@@ -59,7 +58,7 @@ private:
     std::vector<Cell> cells_;  // row-major, columns_.size() per row
     qint32 rows_ = 0;
     QString database_;  // the file the rows came from, for messages
-    qint32 pos_ = -1;  // -1 before the start (BOF), rows_ past the end (EOF)
+    qint32 pos_ = -1;   // -1 before the start (BOF), rows_ past the end (EOF)
 };
 
 }  // namespace store

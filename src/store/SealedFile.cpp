@@ -83,11 +83,25 @@ int fileControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
 int fileSectorSize(sqlite3_file*) { return 4096; }
 int fileDeviceCharacteristics(sqlite3_file*) { return SQLITE_IOCAP_IMMUTABLE; }
 
-const sqlite3_io_methods kFileMethods = {
-    1,  // no shared memory, no memory mapping
-    fileClose, fileRead, fileWrite, fileTruncate, fileSync, fileSize, fileLock, fileUnlock,
-    fileCheckReservedLock, fileControl, fileSectorSize, fileDeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods kFileMethods = {1,  // no shared memory, no memory mapping
+                                         fileClose,
+                                         fileRead,
+                                         fileWrite,
+                                         fileTruncate,
+                                         fileSync,
+                                         fileSize,
+                                         fileLock,
+                                         fileUnlock,
+                                         fileCheckReservedLock,
+                                         fileControl,
+                                         fileSectorSize,
+                                         fileDeviceCharacteristics,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
 
 sqlite3_vfs* systemVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 
@@ -172,24 +186,22 @@ bool registerVfs() {
 // ---------------------------------------------------------------------------
 
 [[noreturn]] void fail(const QString& path, const QString& problem) {
-    throw StoreError(QStringLiteral("Cannot open the word database \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(path), problem));
+    throw StoreError(
+        QStringLiteral("Cannot open the word database \"%1\": %2").arg(QDir::toNativeSeparators(path), problem));
 }
 
 QString openProblem(int error) {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("the database file does not exist.");
+    case ENOTDIR: return QStringLiteral("the database file does not exist.");
     case ELOOP:
         return QStringLiteral("the database file is a link that leads round in a circle and never reaches a file.");
     case EACCES:
-    case EPERM:
-        return QStringLiteral("the database file cannot be read (permission denied).");
-    case ENAMETOOLONG:
-        return QStringLiteral("the name of the database file is too long.");
+    case EPERM: return QStringLiteral("the database file cannot be read (permission denied).");
+    case ENAMETOOLONG: return QStringLiteral("the name of the database file is too long.");
     default:
-        return QStringLiteral("the database file cannot be opened (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("the database file cannot be opened (%1).")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

@@ -37,8 +37,7 @@ QString WordListName(int k) { return QStringLiteral("WordList%1").arg(k + 1); }
 
 Query ListQuery(const QString& levelText, qint16 firstID, qint16 lastID) {
     const QString range = QStringLiteral("ID between %1 and %2").arg(firstID).arg(lastID);
-    if (levelText == QLatin1String(kAllLevels))
-        return {QStringLiteral("select * from dictionary where ") + range, {}};
+    if (levelText == QLatin1String(kAllLevels)) return {QStringLiteral("select * from dictionary where ") + range, {}};
     // The level text comes from an editable selector: it is bound, never
     // spliced into the SQL, so no text can change what the query does.
     return {QStringLiteral("select * from dictionary where DifficultyLevel = ? and ") + range, {textValue(levelText)}};

@@ -143,11 +143,8 @@ void frmTWLF::buildControls() {
         combo->installEventFilter(this);
 
     // Screen readers name each selector by the caption beside it.
-    const std::pair<QLabel*, QComboBox*> captions[] = {{Label1, cmbDifficultyLevel},
-                                                       {Label2, cmbWL},
-                                                       {Label3, cmbOM},
-                                                       {Label4, cmbInterval},
-                                                       {Label5, cmbDictation}};
+    const std::pair<QLabel*, QComboBox*> captions[] = {
+        {Label1, cmbDifficultyLevel}, {Label2, cmbWL}, {Label3, cmbOM}, {Label4, cmbInterval}, {Label5, cmbDictation}};
     for (const auto& [label, combo] : captions) label->setBuddy(combo);
 
     Timer1 = new QTimer(this);
@@ -288,8 +285,8 @@ QString shownField(const QString& text) {
 
 void frmTWLF::textUpdate() {
     DirectSS1->StopSpeaking();
-    const QString position = QString::number(recordPos) + QStringLiteral(" to ") +
-                             QString::number(rsWords->RecordCount());
+    const QString position =
+        QString::number(recordPos) + QStringLiteral(" to ") + QString::number(rsWords->RecordCount());
     Label9->setText(position);
     sizePositionLabel();
 
@@ -459,8 +456,12 @@ void frmTWLF::applyDictation() {
 
 void frmTWLF::cmbWL_Click() { applyWordList(); }
 void frmTWLF::cmbWL_KeyDown(qint16, qint16) { applyWordList(); }
-void frmTWLF::cmbDifficultyLevel_Click() { skip([&] { RunQuery(); }); }
-void frmTWLF::cmbDifficultyLevel_KeyDown(qint16, qint16) { skip([&] { RunQuery(); }); }
+void frmTWLF::cmbDifficultyLevel_Click() {
+    skip([&] { RunQuery(); });
+}
+void frmTWLF::cmbDifficultyLevel_KeyDown(qint16, qint16) {
+    skip([&] { RunQuery(); });
+}
 void frmTWLF::cmbOM_Click() { applyScrollMode(); }
 void frmTWLF::cmbOM_KeyDown(qint16, qint16) { applyScrollMode(); }
 void frmTWLF::cmbInterval_Click() { applyPace(12000); }

@@ -96,8 +96,8 @@ public:
     bool optionsOpen = false;
 
     // Controls without a place in the window (the others: frmTWLFControls).
-    QTimer* Timer1 = nullptr;         // automatic stepping at the chosen pace
-    QTimer* Timer2 = nullptr;         // folds the options panel again after a while
+    QTimer* Timer1 = nullptr;  // automatic stepping at the chosen pace
+    QTimer* Timer2 = nullptr;  // folds the options panel again after a while
     std::unique_ptr<speech::Speech> DirectSS1;
 
 Q_SIGNALS:

@@ -16,9 +16,9 @@ using namespace forms;
 using K = Kind;
 using C = frmTWLFControls;
 
-constexpr Window kWindow{"frmTWLF", "Tarnwick Wordloft 0.7.1 Alpha", resources::kIcon,
-                         12810, 8580, rgb(0, 19, 87), "Times New Roman", 14.25, false,
-                         FixedSize | DesignedColours};
+constexpr Window kWindow{
+    "frmTWLF", "Tarnwick Wordloft 0.7.1 Alpha", resources::kIcon, 12810, 8580, rgb(0, 19, 87), "Times New Roman", 14.25,
+    false,     FixedSize | DesignedColours};
 
 constexpr Item kLevels[] = {{"Difficult", 0}, {"Intermediate", 1}, {"Easy", 2}, {"ALL Levels", 3}};
 constexpr Item kModes[] = {{"Manual Scroll", 0}, {"Auto Scroll", 0}};

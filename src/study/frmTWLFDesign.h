@@ -31,13 +31,13 @@ struct frmTWLFControls {
     QFrame* Line3 = nullptr;          // horizontal rule under the word pane
     QLabel* Label1 = nullptr;         // caption of cmbDifficultyLevel
     QComboBox* cmbDifficultyLevel = nullptr;
-    QLabel* Label2 = nullptr;         // caption of cmbWL
+    QLabel* Label2 = nullptr;  // caption of cmbWL
     QComboBox* cmbWL = nullptr;
-    QLabel* Label3 = nullptr;         // caption of cmbOM
+    QLabel* Label3 = nullptr;  // caption of cmbOM
     QComboBox* cmbOM = nullptr;
-    QLabel* Label4 = nullptr;         // caption of cmbInterval
+    QLabel* Label4 = nullptr;  // caption of cmbInterval
     QComboBox* cmbInterval = nullptr;
-    QLabel* Label5 = nullptr;         // caption of cmbDictation
+    QLabel* Label5 = nullptr;  // caption of cmbDictation
     QComboBox* cmbDictation = nullptr;
     QPushButton* cmdSea = nullptr;
     QLineEdit* txtSearch = nullptr;

@@ -127,8 +127,7 @@ private slots:
         QCOMPARE(picture.devicePixelRatio(), w->devicePixelRatio());
         QCOMPARE(picture.size(), (QSizeF(w->size()) * w->devicePixelRatio()).toSize());
         const QString dir = qEnvironmentVariable("WORDLOFT_HIDPI_SHOTS");
-        if (!dir.isEmpty())
-            picture.save(dir + QStringLiteral("/frmTWLF@%1.png").arg(w->devicePixelRatio()));
+        if (!dir.isEmpty()) picture.save(dir + QStringLiteral("/frmTWLF@%1.png").arg(w->devicePixelRatio()));
     }
 
     // Logical geometry is the designed one at every scale: the window size
@@ -148,8 +147,7 @@ private slots:
         const QRect g = widget->geometry();
         switch (c->kind) {
         case Kind::Line:
-            QCOMPARE(g, QRect(px(c->left), px(c->top), std::max(1, px(c->width)),
-                              std::max(1, px(c->height))));
+            QCOMPARE(g, QRect(px(c->left), px(c->top), std::max(1, px(c->width)), std::max(1, px(c->height))));
             break;
         case Kind::AutoLabel:
             QCOMPARE(g.topLeft(), QPoint(px(c->left), px(c->top)));
@@ -160,8 +158,7 @@ private slots:
             QCOMPARE(g.y(), px(c->top));
             QCOMPARE(g.height(), px(c->height));
             break;
-        default:
-            QCOMPARE(g, QRect(px(c->left), px(c->top), px(c->width), px(c->height)));
+        default: QCOMPARE(g, QRect(px(c->left), px(c->top), px(c->width), px(c->height)));
         }
     }
 
@@ -186,8 +183,8 @@ private slots:
             const QRect needed = fm.boundingRect(area, flags, label->text());
             QVERIFY2(!label->text().isEmpty(), "the label shows no text");
             QVERIFY2(area.contains(needed),
-                     qPrintable(QStringLiteral("\"%1\" needs %2 in %3")
-                                    .arg(label->text(), describe(needed), describe(area))));
+                     qPrintable(
+                         QStringLiteral("\"%1\" needs %2 in %3").arg(label->text(), describe(needed), describe(area))));
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const QString text = shown(button->text());
             const QRect area = buttonTextArea(button);
@@ -207,11 +204,10 @@ private slots:
             QVERIFY2(fm.height() <= area.height(),
                      qPrintable(QStringLiteral("text height %1 in %2").arg(fm.height()).arg(describe(area))));
             for (const QString& text : texts) {
-                QVERIFY2(fm.horizontalAdvance(text) <= area.width(),
-                         qPrintable(QStringLiteral("\"%1\" needs %2 in %3")
-                                        .arg(text)
-                                        .arg(fm.horizontalAdvance(text))
-                                        .arg(describe(area))));
+                QVERIFY2(fm.horizontalAdvance(text) <= area.width(), qPrintable(QStringLiteral("\"%1\" needs %2 in %3")
+                                                                                    .arg(text)
+                                                                                    .arg(fm.horizontalAdvance(text))
+                                                                                    .arg(describe(area))));
             }
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             const QRect area = lineEditTextArea(edit);

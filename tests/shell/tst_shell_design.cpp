@@ -90,8 +90,8 @@ void TestDesign::aboutLayout() {
     }
     const QString contact = about.Text1->toPlainText();
     QVERIFY(contact.contains(QStringLiteral("wordloft@tarnwick.example")));
-    QVERIFY(contact.contains(
-        QStringLiteral("WordNet 3.0 Copyright 2006 by Princeton University. All rights reserved.")));
+    QVERIFY(
+        contact.contains(QStringLiteral("WordNet 3.0 Copyright 2006 by Princeton University. All rights reserved.")));
     QVERIFY(!about.Text1->isReadOnly());
     QCOMPARE(about.Text1->palette().color(QPalette::Base), QColor(147, 52, 6));
     QCOMPARE(about.Line1->geometry().top() + 1, px(4080));
@@ -119,8 +119,8 @@ void TestDesign::splashAndBackdropDesign() {
     QVERIFY(splash.windowFlags() & Qt::CustomizeWindowHint);  // no title bar, no control box
     QVERIFY(!(splash.windowFlags() & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint)));
     QVERIFY(splash.windowTitle().isEmpty());
-    QVERIFY(splash.windowIcon().isNull());  // no title bar, no taskbar button: nothing shows an icon
-    QVERIFY(!splash.Timer1->isActive());  // runs from Form_Load
+    QVERIFY(splash.windowIcon().isNull());                   // no title bar, no taskbar button: nothing shows an icon
+    QVERIFY(!splash.Timer1->isActive());                     // runs from Form_Load
     QCOMPARE(splash.Timer1->timerType(), Qt::PreciseTimer);  // 4500 ms, not up to 5 % off
 
     frmBack backdrop;
@@ -175,23 +175,28 @@ void TestDesign::windowsStayOnTheScreen() {
     const QRect splashFrame = splash->frameGeometry();
     QVERIFY(h.handOver());
     frmAbout about(SysInfoPlatform{});
-    const std::pair<QString, QRect> frames[] = {{QStringLiteral("splash"), splashFrame},
-                                                {QStringLiteral("study window"),
-                                                 h.forms->studyWindow()->frameGeometry()},
-                                                {QStringLiteral("About box"), about.frameGeometry()}};
+    const std::pair<QString, QRect> frames[] = {
+        {QStringLiteral("splash"), splashFrame},
+        {QStringLiteral("study window"), h.forms->studyWindow()->frameGeometry()},
+        {QStringLiteral("About box"), about.frameGeometry()}};
     for (const auto& [name, frame] : frames) {
         const QByteArray what = (name + QStringLiteral(" %1,%2 %3x%4 on %5x%6")
-                                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                                            .arg(area.width()).arg(area.height())).toUtf8();
+                                            .arg(frame.x())
+                                            .arg(frame.y())
+                                            .arg(frame.width())
+                                            .arg(frame.height())
+                                            .arg(area.width())
+                                            .arg(area.height()))
+                                    .toUtf8();
         QVERIFY2(area.contains(frame.topLeft()), what.constData());
         if (frame.width() <= area.width())
-            QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= kFrameSlack, what.constData());
-        else
-            QVERIFY2(frame.left() == area.left(), what.constData());
+            QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= kFrameSlack,
+                     what.constData());
+        else QVERIFY2(frame.left() == area.left(), what.constData());
         if (frame.height() <= area.height())
-            QVERIFY2(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= kFrameSlack, what.constData());
-        else
-            QVERIFY2(frame.top() == area.top(), what.constData());
+            QVERIFY2(qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= kFrameSlack,
+                     what.constData());
+        else QVERIFY2(frame.top() == area.top(), what.constData());
     }
 }
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #ifdef WORDLOFT_HAVE_XCB
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+#include <QGuiApplication>
 #endif
 
 #include "ModalAnswer.h"

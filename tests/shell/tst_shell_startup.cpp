@@ -284,9 +284,9 @@ void TestStartup::quitUnloadsEveryWindow() {
     Harness h;
     QVERIFY(h.handOver());
     QSignalSpy ended(h.forms.get(), &Forms::lastWindowUnloaded);
-    h.forms->studyWindow()->setMessageBoxHook(
-        [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Yes; });
+    h.forms->studyWindow()->setMessageBoxHook([](QMessageBox::Icon, const QString&, const QString&,
+                                                 QMessageBox::StandardButtons,
+                                                 QMessageBox::StandardButton) { return QMessageBox::Yes; });
 
     h.forms->studyWindow()->Command3->click();
 

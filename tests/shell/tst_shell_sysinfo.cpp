@@ -37,7 +37,7 @@ struct Outcome {
 
 struct Rig {
     std::shared_ptr<MemoryRegistry> registry = std::make_shared<MemoryRegistry>();
-    QStringList existingFiles;     // for the file look-up
+    QStringList existingFiles;      // for the file look-up
     QStringList startablePrograms;  // the starter succeeds for these only
     Outcome outcome;
 
@@ -89,15 +89,15 @@ private Q_SLOTS:
 };
 
 void TestSysInfo::getKeyValue_data() {
-    QTest::addColumn<bool>("present");      // the value exists
-    QTest::addColumn<int>("refusal");       // non-zero: opening the key fails with it
+    QTest::addColumn<bool>("present");  // the value exists
+    QTest::addColumn<int>("refusal");   // non-zero: opening the key fails with it
     QTest::addColumn<uint>("type");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("text");  // valueText afterwards; it holds "before" on entry
 
-    QTest::newRow("REG_SZ with its zero") << true << 0 << uint(kRegSz) << QByteArray("C:\\Tools\\msinfo32.exe", 22)
-                                          << true << "C:\\Tools\\msinfo32.exe";
+    QTest::newRow("REG_SZ with its zero")
+        << true << 0 << uint(kRegSz) << QByteArray("C:\\Tools\\msinfo32.exe", 22) << true << "C:\\Tools\\msinfo32.exe";
     QTest::newRow("REG_SZ without a zero keeps its last character")
         << true << 0 << uint(kRegSz) << QByteArray("C:\\Tools\\x.exe") << true << "C:\\Tools\\x.exe";
     QTest::newRow("REG_SZ one byte, not zero") << true << 0 << uint(kRegSz) << QByteArray("x") << true << "x";
@@ -115,8 +115,7 @@ void TestSysInfo::getKeyValue_data() {
         << true << 0 << uint(kRegMultiSz) << QByteArray("a\0b\0\0", 5) << true << "before";
     QTest::newRow("1024 bytes fit") << true << 0 << uint(kRegSz) << QByteArray(1024, 'p') << true
                                     << QString(1024, QLatin1Char('p'));
-    QTest::newRow("1025 bytes count as missing")
-        << true << 0 << uint(kRegSz) << QByteArray(1025, 'p') << false << "";
+    QTest::newRow("1025 bytes count as missing") << true << 0 << uint(kRegSz) << QByteArray(1025, 'p') << false << "";
     QTest::newRow("missing value") << false << 0 << uint(kRegSz) << QByteArray() << false << "";
     QTest::newRow("refused open") << true << int(kErrorAccessDenied) << uint(kRegSz)
                                   << QByteArray("C:\\msinfo32.exe", 16) << false << "";
@@ -176,23 +175,22 @@ void TestSysInfo::startSysInfo_data() {
     QTest::newRow("PATH is started without a file test")
         << toolSz << uint(kRegSz) << QByteArray("C:\\Sys") << false << QStringList() << QStringList{tool}
         << QStringList() << QStringList{tool} << false;
-    QTest::newRow("PATH naming no program")
-        << toolSz << uint(kRegSz) << QByteArray() << false << QStringList() << QStringList() << QStringList()
-        << QStringList{tool} << true;
+    QTest::newRow("PATH naming no program") << toolSz << uint(kRegSz) << QByteArray() << false << QStringList()
+                                            << QStringList() << QStringList() << QStringList{tool} << true;
     QTest::newRow("no PATH, MSINFO folder holding the program")
         << QByteArray() << uint(kRegSz) << QByteArray("C:\\Sys", 7) << false << QStringList{folderTool}
         << QStringList{folderTool} << QStringList{folderTool} << QStringList{folderTool} << false;
     QTest::newRow("no PATH, MSINFO folder without the program")
-        << QByteArray() << uint(kRegSz) << QByteArray("C:\\Sys", 7) << false << QStringList()
-        << QStringList{folderTool} << QStringList{folderTool} << QStringList() << true;
+        << QByteArray() << uint(kRegSz) << QByteArray("C:\\Sys", 7) << false << QStringList() << QStringList{folderTool}
+        << QStringList{folderTool} << QStringList() << true;
     QTest::newRow("neither value") << QByteArray() << uint(kRegSz) << QByteArray() << false << QStringList()
                                    << QStringList() << QStringList() << QStringList() << true;
     QTest::newRow("both values, opens refused")
         << toolSz << uint(kRegSz) << QByteArray("C:\\Sys", 7) << true << QStringList{folderTool}
         << QStringList{tool, folderTool} << QStringList() << QStringList() << true;
     QTest::newRow("PATH of type REG_EXPAND_SZ starts the empty path")
-        << toolSz << uint(kRegExpandSz) << QByteArray() << false << QStringList() << QStringList{tool}
-        << QStringList() << QStringList{QString()} << true;
+        << toolSz << uint(kRegExpandSz) << QByteArray() << false << QStringList() << QStringList{tool} << QStringList()
+        << QStringList{QString()} << true;
     QTest::newRow("PATH of zero length") << QByteArray("") << uint(kRegSz) << QByteArray("C:\\Sys", 7) << false
                                          << QStringList{folderTool} << QStringList{folderTool} << QStringList()
                                          << QStringList() << true;
@@ -283,15 +281,24 @@ void TestSysInfo::hostViewSkipsRelativeSearchFolders_data() {
     QTest::addColumn<QString>("searchPath");
     QTest::addColumn<QString>("started");  // "%T/hardinfo2", or nothing
 
-    QTest::newRow("dot first") << ".:%E" << "";
-    QTest::newRow("relative folder") << "bin:%E" << "";
-    QTest::newRow("empty entry between colons") << "%E::%E" << "";
-    QTest::newRow("empty entry first") << ":%E" << "";
-    QTest::newRow("empty entry last") << "%E:" << "";
-    QTest::newRow("dot only") << "." << "";
-    QTest::newRow("nothing but empty entries") << "::" << "";
-    QTest::newRow("dot before the absolute folder that holds it") << ".:bin:%T" << "%T/hardinfo2";
-    QTest::newRow("absolute folder") << "%E:%T" << "%T/hardinfo2";
+    QTest::newRow("dot first") << ".:%E"
+                               << "";
+    QTest::newRow("relative folder") << "bin:%E"
+                                     << "";
+    QTest::newRow("empty entry between colons") << "%E::%E"
+                                                << "";
+    QTest::newRow("empty entry first") << ":%E"
+                                       << "";
+    QTest::newRow("empty entry last") << "%E:"
+                                      << "";
+    QTest::newRow("dot only") << "."
+                              << "";
+    QTest::newRow("nothing but empty entries") << "::"
+                                               << "";
+    QTest::newRow("dot before the absolute folder that holds it") << ".:bin:%T"
+                                                                  << "%T/hardinfo2";
+    QTest::newRow("absolute folder") << "%E:%T"
+                                     << "%T/hardinfo2";
 }
 
 // Off Windows the tool is looked up on PATH. A relative or empty entry names

@@ -40,8 +40,7 @@ constexpr int kTimeoutMs = 20000;
 
 std::vector<qint16> ReadSamples(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
     std::vector<qint16> samples(static_cast<size_t>(bytes.size()) / sizeof(qint16));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
@@ -65,8 +64,7 @@ int LongestInnerQuietMs(const std::vector<qint16>& samples, int sampleRate) {
 
 int Peak(const std::vector<qint16>& samples) {
     int peak = 0;
-    for (qint16 s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    for (qint16 s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     return peak;
 }
 
@@ -76,8 +74,7 @@ qint64 DrainPipe(int fd) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return total;
+        if (n <= 0) return total;
         total += n;
     }
 }
@@ -145,7 +142,12 @@ void TestSpeech::rateScalesLength() {
     const double expected = double(faster) / double(slower);
     QVERIFY2(std::abs(ratio / expected - 1.0) < 0.05,
              qPrintable(QStringLiteral("%1 samples at %2 wpm, %3 at %4 wpm: ratio %5, expected %6")
-                            .arg(slow.size()).arg(slower).arg(fast.size()).arg(faster).arg(ratio).arg(expected)));
+                            .arg(slow.size())
+                            .arg(slower)
+                            .arg(fast.size())
+                            .arg(faster)
+                            .arg(ratio)
+                            .arg(expected)));
 }
 
 // Speed is a rate in words per minute: a text of N words at Speed 150 lasts
@@ -179,7 +181,10 @@ void TestSpeech::speedIsWordsPerMinute() {
     const double heard = words / seconds * 60.0;
     QVERIFY2(std::abs(heard / speed - 1.0) <= kTolerance,
              qPrintable(QStringLiteral("%1 words in %2 s at Speed %3: %4 words per minute")
-                            .arg(words).arg(seconds, 0, 'f', 2).arg(speed).arg(heard, 0, 'f', 1)));
+                            .arg(words)
+                            .arg(seconds, 0, 'f', 2)
+                            .arg(speed)
+                            .arg(heard, 0, 'f', 1)));
 }
 
 // The study window speaks "word,meaning" with no blank after the comma; the
@@ -231,9 +236,10 @@ void TestSpeech::playbackReachesDevice() {
 
     const auto captured = ReadSamples(devices_.CapturePath());
     const auto difference = std::abs(qint64(captured.size()) - qint64(expected.size()));
-    QVERIFY2(difference <= qint64(expected.size()) / 100,
-             qPrintable(QStringLiteral("%1 samples reached the device, %2 expected")
-                            .arg(captured.size()).arg(expected.size())));
+    QVERIFY2(
+        difference <= qint64(expected.size()) / 100,
+        qPrintable(
+            QStringLiteral("%1 samples reached the device, %2 expected").arg(captured.size()).arg(expected.size())));
     QVERIFY2(Peak(captured) > 1000, "only silence reached the device");
     QCOMPARE(unavailable.count(), 0);
 }
@@ -269,22 +275,15 @@ void TestSpeech::interruptionEndsUtterance() {
     QVERIFY(speech->isSpeaking());
 
     switch (interruption) {
-    case Interruption::Stop:
-        speech->StopSpeaking();
-        break;
-    case Interruption::Disable:
-        speech->SpeechEnabled(0);
-        break;
-    case Interruption::Replace:
-        speech->Speak(kEntry);
-        break;
+    case Interruption::Stop: speech->StopSpeaking(); break;
+    case Interruption::Disable: speech->SpeechEnabled(0); break;
+    case Interruption::Replace: speech->Speak(kEntry); break;
     }
     QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader), !speech->isSpeaking()), kTimeoutMs);
     bytes += DrainPipe(reader);
 
     const qint64 frames = bytes / qint64(sizeof(qint16));
-    QVERIFY2(frames < whole / 4,
-             qPrintable(QStringLiteral("%1 of %2 samples were played").arg(frames).arg(whole)));
+    QVERIFY2(frames < whole / 4, qPrintable(QStringLiteral("%1 of %2 samples were played").arg(frames).arg(whole)));
     if (interruption == Interruption::Replace)
         QVERIFY2(frames >= entry,
                  qPrintable(QStringLiteral("%1 samples played, the replacement alone has %2").arg(frames).arg(entry)));
@@ -308,8 +307,9 @@ void TestSpeech::disabledWritesNothing() {
     const auto captured = ReadSamples(devices_.CapturePath());
     const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150);
     QVERIFY(!expected.empty());
-    QVERIFY2(std::abs(qint64(captured.size()) - qint64(expected.size())) <= qint64(expected.size()) / 100,
-             qPrintable(QStringLiteral("%1 samples captured, one entry has %2").arg(captured.size()).arg(expected.size())));
+    QVERIFY2(
+        std::abs(qint64(captured.size()) - qint64(expected.size())) <= qint64(expected.size()) / 100,
+        qPrintable(QStringLiteral("%1 samples captured, one entry has %2").arg(captured.size()).arg(expected.size())));
 }
 
 void TestSpeech::missingDeviceReportedOnce() {

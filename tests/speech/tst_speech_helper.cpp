@@ -45,8 +45,7 @@ qint64 DrainPipe(int fd) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return total;
+        if (n <= 0) return total;
         total += n;
     }
 }
@@ -55,8 +54,7 @@ qint64 DrainPipe(int fd) {
 // running or holding anything.
 bool ProcessEnded(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
+    if (!stat.open(QIODevice::ReadOnly)) return true;
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close < 0 || line.mid(close + 2, 1) == "Z";
@@ -163,12 +161,8 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
     const auto release = qScopeGuard([pid] { ::kill(pid, SIGKILL); });
 
     switch (fault) {
-    case Fault::Segv:
-        QCOMPARE(::kill(pid, SIGSEGV), 0);
-        break;
-    case Fault::Kill:
-        QCOMPARE(::kill(pid, SIGKILL), 0);
-        break;
+    case Fault::Segv: QCOMPARE(::kill(pid, SIGSEGV), 0); break;
+    case Fault::Kill: QCOMPARE(::kill(pid, SIGKILL), 0); break;
     case Fault::Stop: {
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         // Requests keep coming while the helper is frozen, far more than its
@@ -218,8 +212,7 @@ void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed() {
     QFETCH(QString, library);
     QFETCH(QString, damage);
     QFile healthy(QStringLiteral("/usr/lib/x86_64-linux-gnu/") + library);
-    if (!healthy.exists())
-        QSKIP("the engine's libraries are elsewhere on this system");
+    if (!healthy.exists()) QSKIP("the engine's libraries are elsewhere on this system");
     QVERIFY(healthy.open(QIODevice::ReadOnly));
     QByteArray bytes = healthy.readAll();
     if (damage == QLatin1String("half")) {
@@ -227,8 +220,7 @@ void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed() {
     } else if (damage == QLatin1String("random")) {
         QRandomGenerator random(12);
         // The ELF header stays, so the loader goes on into the damage.
-        for (qsizetype i = 64; i < bytes.size(); ++i)
-            bytes[i] = char(random.generate() & 0xff);
+        for (qsizetype i = 64; i < bytes.size(); ++i) bytes[i] = char(random.generate() & 0xff);
     } else {
         bytes.clear();
     }
@@ -298,7 +290,8 @@ void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
         const QString target = QFile::symLinkTarget(fds.filePath(fd));
-        QVERIFY2(target != QFile::decodeName(marker), qPrintable(QStringLiteral("fd %1 is the program's file").arg(fd)));
+        QVERIFY2(target != QFile::decodeName(marker),
+                 qPrintable(QStringLiteral("fd %1 is the program's file").arg(fd)));
     }
     char link3[64] = {};
     QVERIFY(::readlink(QFile::encodeName(fds.filePath(QStringLiteral("3"))).constData(), link3, sizeof link3 - 1) > 0);
@@ -309,8 +302,7 @@ void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
     const QString text = QString::fromLatin1(limits.readAll());
     const auto limitOf = [&text](const char* name) {
         for (const QString& line : text.split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String(name)))
-                return line.mid(26).simplified().section(QLatin1Char(' '), 0, 0);
+            if (line.startsWith(QLatin1String(name))) return line.mid(26).simplified().section(QLatin1Char(' '), 0, 0);
         return QString();
     };
     QCOMPARE(limitOf("Max core file size"), QStringLiteral("0"));
@@ -342,34 +334,45 @@ void TestSpeechHelper::helperEndsWithProgram() {
 void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
     std::mt19937 random(20261213);
     const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
-    const QStringList fragments = {
-        QStringLiteral("<speak><prosody rate=\"x-fast\">"), QStringLiteral("</voice>"), QStringLiteral("&amp;&#0;"),
-        QStringLiteral("[[_^_]]"), QStringLiteral("%s%n%x"), QStringLiteral("\\x00\\"), QStringLiteral("ÅÄÖ"),
-        QStringLiteral("ubiquitous,present everywhere"), QStringLiteral("Привет мир"), QStringLiteral("日本語の文"),
-        QStringLiteral("مرحبا"), QStringLiteral("🙂🙃"), QStringLiteral("1,000,000,000"), QStringLiteral("3.14159e-10"),
-        QStringLiteral("$$$"), QStringLiteral("....,,,,;;;;"), QStringLiteral("Mr. Dr. St. etc."),
-        QStringLiteral("http://example.org/a?b=c"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")};
-    QStringList texts = {QString(), QStringLiteral(","), QStringLiteral(" "), QString(300000, QLatin1Char('a')),
-                         QStringLiteral("word,").repeated(20000), QString(2000, QChar(0x0301)),
-                         QString(5000, QLatin1Char('\n')), QString(QChar(0xD800)) + QStringLiteral("x"),
+    const QStringList fragments = {QStringLiteral("<speak><prosody rate=\"x-fast\">"),
+                                   QStringLiteral("</voice>"),
+                                   QStringLiteral("&amp;&#0;"),
+                                   QStringLiteral("[[_^_]]"),
+                                   QStringLiteral("%s%n%x"),
+                                   QStringLiteral("\\x00\\"),
+                                   QStringLiteral("ÅÄÖ"),
+                                   QStringLiteral("ubiquitous,present everywhere"),
+                                   QStringLiteral("Привет мир"),
+                                   QStringLiteral("日本語の文"),
+                                   QStringLiteral("مرحبا"),
+                                   QStringLiteral("🙂🙃"),
+                                   QStringLiteral("1,000,000,000"),
+                                   QStringLiteral("3.14159e-10"),
+                                   QStringLiteral("$$$"),
+                                   QStringLiteral("....,,,,;;;;"),
+                                   QStringLiteral("Mr. Dr. St. etc."),
+                                   QStringLiteral("http://example.org/a?b=c"),
+                                   QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA")};
+    QStringList texts = {QString(),
+                         QStringLiteral(","),
+                         QStringLiteral(" "),
+                         QString(300000, QLatin1Char('a')),
+                         QStringLiteral("word,").repeated(20000),
+                         QString(2000, QChar(0x0301)),
+                         QString(5000, QLatin1Char('\n')),
+                         QString(QChar(0xD800)) + QStringLiteral("x"),
                          QString(QChar(0)) + QStringLiteral("after a NUL")};
     for (int i = 0; i < 150; ++i) {
         QString text;
         const int parts = 1 + pick(12);
         for (int p = 0; p < parts; ++p) {
             switch (pick(4)) {
-            case 0:
-                text += fragments[pick(int(fragments.size()))];
-                break;
+            case 0: text += fragments[pick(int(fragments.size()))]; break;
             case 1:
                 text += QChar(char16_t(pick(0x20)));  // control characters
                 break;
-            case 2:
-                text += QChar(char16_t(0x20 + pick(0xD7FF - 0x20)));
-                break;
-            default:
-                text += fragments[pick(int(fragments.size()))].repeated(1 + pick(50));
-                break;
+            case 2: text += QChar(char16_t(0x20 + pick(0xD7FF - 0x20))); break;
+            default: text += fragments[pick(int(fragments.size()))].repeated(1 + pick(50)); break;
             }
         }
         texts << text;
@@ -397,19 +400,17 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
     }
     speech->StopSpeaking();
     QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
-    qInfo("%lld texts, %lld helpers started, speech given up %d times", qint64(texts.size()),
-          qint64(started.count()), givenUp);
+    qInfo("%lld texts, %lld helpers started, speech given up %d times", qint64(texts.size()), qint64(started.count()),
+          givenUp);
 
     // The helper that is left (or a new one) speaks an ordinary entry.
-    if (link.givenUp())
-        link.resetForTest();
+    if (link.givenUp()) link.resetForTest();
     auto after = CreateOn(devices_.NextCapture());
     VerifyHeard(*after);
 }
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsEmpty("TST_SPEECH_HELPER_CHILD"))
-        return RunDyingProgram(argc, argv);
+    if (!qEnvironmentVariableIsEmpty("TST_SPEECH_HELPER_CHILD")) return RunDyingProgram(argc, argv);
     QCoreApplication app(argc, argv);
     TestSpeechHelper test;
     QTEST_SET_MAIN_SOURCE_PATH

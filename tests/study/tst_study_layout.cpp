@@ -18,8 +18,8 @@
 
 #include "ResourcePaths.h"
 #include "StudyHarness.h"
-#include "support/Twips.h"
 #include "support/FixtureDb.h"
+#include "support/Twips.h"
 
 using harness::Harness;
 
@@ -32,12 +32,8 @@ const QColor kWorkspace(171, 171, 171);       // system colour 12
 const QColor kInactiveBorder(212, 208, 200);  // system colour 11
 
 // The colour roles that carry a control's text and background colours.
-QPalette::ColorRole foreRole(QWidget* w) {
-    return qobject_cast<QLabel*>(w) ? QPalette::WindowText : QPalette::Text;
-}
-QPalette::ColorRole backRole(QWidget* w) {
-    return qobject_cast<QPushButton*>(w) ? QPalette::Button : QPalette::Base;
-}
+QPalette::ColorRole foreRole(QWidget* w) { return qobject_cast<QLabel*>(w) ? QPalette::WindowText : QPalette::Text; }
+QPalette::ColorRole backRole(QWidget* w) { return qobject_cast<QPushButton*>(w) ? QPalette::Button : QPalette::Base; }
 
 QString focusName() {
     QWidget* f = QApplication::focusWidget();
@@ -115,8 +111,7 @@ private slots:
         auto add = [](const char* name, const char* text, QRect r, const QString& family, int pixels, bool bold,
                       QColor fore, QColor back, const char* tip, const char* accessible) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << r << family << pixels
-                                << bold << fore << back << QString::fromLatin1(tip)
-                                << QString::fromLatin1(accessible);
+                                << bold << fore << back << QString::fromLatin1(tip) << QString::fromLatin1(accessible);
         };
         add("Text1", "", {360, 360, 7935, 1260}, serif, 53, true, {64, 0, 0}, {24, 83, 135}, "", "Word");
         add("Text2", "", {360, 2280, 7935, 2400}, serif, 32, false, {224, 224, 224}, {0, 19, 87}, "", "Meaning");
@@ -127,7 +122,8 @@ private slots:
         add("cmdPrevious", "<", {6555, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Previous word");
         add("cmdNext", ">", {7005, 8085, 345, 360}, sans, 13, true, kNone, kWorkspace, "", "Next word");
         add("Command4", ">--", {7440, 8085, 345, 360}, arial, 13, true, kNone, kWorkspace, "", "Last word");
-        add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...", "Hide options");
+        add("Command1", "<<", {8040, 8160, 375, 315}, sans, 11, true, kNone, {64, 64, 64}, "Options...",
+            "Hide options");
 
         const char* tipLevel = "You can select the level of Vocabulary";
         const char* tipList = "You can select any word list out of 71 wordlists here.";
@@ -135,14 +131,13 @@ private slots:
         const char* tipPace = "You can select the speed of Automatic Scrolling from here. "
                               "This option works only for Autoscroll mode.";
         const char* tipDictation = "You can cut on or off the Speech Dictation.";
-        add("cmbDifficultyLevel", "ALL Levels", {10440, 1980, 2055, 315}, sans, 11, false, kNone, kWorkspace,
-            tipLevel, "Vocabulary Level");
+        add("cmbDifficultyLevel", "ALL Levels", {10440, 1980, 2055, 315}, sans, 11, false, kNone, kWorkspace, tipLevel,
+            "Vocabulary Level");
         add("cmbWL", "WordList 1", {10440, 2460, 2055, 315}, sans, 11, false, kNone, kWorkspace, tipList,
             "Select Word List");
         add("cmbOM", "Manual Scroll", {10440, 2940, 2055, 315}, sans, 11, false, kNone, kWorkspace, tipMode,
             "Scrolling Mode");
-        add("cmbInterval", "", {10440, 3420, 2055, 315}, sans, 11, false, kNone, kWorkspace, tipPace,
-            "Interval Speed");
+        add("cmbInterval", "", {10440, 3420, 2055, 315}, sans, 11, false, kNone, kWorkspace, tipPace, "Interval Speed");
         add("cmbDictation", "On", {10440, 3900, 2055, 315}, sans, 11, false, kNone, kWorkspace, tipDictation,
             "Speech Dictation");
         // The captions are sized to their text: only their right edge (105
@@ -156,8 +151,8 @@ private slots:
             "Scrolling Mode");
         add("Label4", "Interval Speed", {8880, 3480, 0, 195}, sans, 11, true, kInactiveBorder, kNone, tipPace,
             "Interval Speed");
-        add("Label5", "Speech Dictation", {8700, 3960, 0, 195}, sans, 11, true, kInactiveBorder, kNone,
-            tipDictation, "Speech Dictation");
+        add("Label5", "Speech Dictation", {8700, 3960, 0, 195}, sans, 11, true, kInactiveBorder, kNone, tipDictation,
+            "Speech Dictation");
 
         add("cmdSea", "&Search", {9000, 4920, 1215, 255}, sans, 11, true, kNone, kWorkspace, "...Search a word",
             "Search");
@@ -165,8 +160,8 @@ private slots:
             "Search word");
         add("Command2", "&About", {9000, 5520, 1215, 255}, sans, 11, true, kNone, kWorkspace, "", "About");
         add("Command3", "E&xit", {10440, 5520, 2055, 255}, sans, 11, true, kNone, kWorkspace, "", "Exit");
-        add("Label6", "Tarnwick Wordloft 0.7.1 Alpha", {9000, 6480, 3255, 735}, arial, 19, true,
-            {192, 192, 192}, kNone, "", "Tarnwick Wordloft 0.7.1 Alpha");
+        add("Label6", "Tarnwick Wordloft 0.7.1 Alpha", {9000, 6480, 3255, 735}, arial, 19, true, {192, 192, 192}, kNone,
+            "", "Tarnwick Wordloft 0.7.1 Alpha");
         add("Label7", "Total 2854 words devided into 71 wordlists.", {9000, 7320, 3015, 495}, sans, 12, false,
             {192, 192, 255}, kNone, "", "Total 2854 words devided into 71 wordlists.");
         add("Label8", "wordloft@tarnwick.example", {9000, 8040, 2655, 255}, sans, 11, true, {192, 192, 192}, kNone, "",
@@ -319,14 +314,12 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QList<int>>("data");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("level") << "cmbDifficultyLevel"
-                               << QStringList{"Difficult", "Intermediate", "Easy", "ALL Levels"}
+        QTest::newRow("level") << "cmbDifficultyLevel" << QStringList{"Difficult", "Intermediate", "Easy", "ALL Levels"}
                                << QList<int>{0, 1, 2, 3} << true;
         QTest::newRow("word list") << "cmbWL" << QStringList{} << QList<int>{} << true;
         QTest::newRow("scroll mode") << "cmbOM" << QStringList{"Manual Scroll", "Auto Scroll"} << QList<int>{0, 0}
                                      << true;
-        QTest::newRow("pace") << "cmbInterval" << QStringList{"Fast", "Medium", "Slow"} << QList<int>{0, 0, 0}
-                              << false;
+        QTest::newRow("pace") << "cmbInterval" << QStringList{"Fast", "Medium", "Slow"} << QList<int>{0, 0, 0} << false;
         QTest::newRow("dictation") << "cmbDictation" << QStringList{"On", "Off"} << QList<int>{0, 0} << true;
     }
     void selectors() {
@@ -369,8 +362,8 @@ private slots:
         }
         // The pace selector is disabled at start and is passed over.
         QCOMPARE(order, (QStringList{"Text1", "cmdNext", "cmdPrevious", "cmbDifficultyLevel", "cmbWL", "cmbOM",
-                                     "cmbDictation", "txtSearch", "cmdSea", "Command2", "Command3", "Command1",
-                                     "Text2", "Text3", "Command4", "Command5", "Text1"}));
+                                     "cmbDictation", "txtSearch", "cmdSea", "Command2", "Command3", "Command1", "Text2",
+                                     "Text3", "Command4", "Command5", "Text1"}));
     }
 
     void positionLabelGrowsFromItsLeftEdge() {

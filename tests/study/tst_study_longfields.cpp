@@ -54,9 +54,10 @@ private slots:
         QTest::newRow("meaning of a million characters without a blank")
             << "brisk" << repeated(QStringLiteral("x"), 1000000) << "A brisk walk.";
         QTest::newRow("sentence of a million characters made of words")
-            << "brisk" << "quick" << repeated(QStringLiteral("a brisk walk "), 1000000);
-        QTest::newRow("word of 100,000 characters")
-            << repeated(QStringLiteral("w"), 100000) << "quick" << "A brisk walk.";
+            << "brisk"
+            << "quick" << repeated(QStringLiteral("a brisk walk "), 1000000);
+        QTest::newRow("word of 100,000 characters") << repeated(QStringLiteral("w"), 100000) << "quick"
+                                                    << "A brisk walk.";
         QTest::newRow("surrogate pair across the cut")
             << "brisk" << QString(998, QLatin1Char('m')) + repeated(fox, 20) << "A brisk walk.";
         QTest::newRow("exactly as long as the bound")
@@ -87,9 +88,9 @@ private slots:
         checkShown(h->Text2->toPlainText(), meaning, "meaning");
         checkShown(h->Text3->toPlainText(), sentence, "sentence");
         // What is spoken is what is shown.
-        QCOMPARE(h.speech->Calls(), (QStringList{QStringLiteral("StopSpeaking"),
-                                                 QStringLiteral("Speak:") + h->Text1->text() + QLatin1Char(',') +
-                                                     h->Text2->toPlainText()}));
+        QCOMPARE(h.speech->Calls(),
+                 (QStringList{QStringLiteral("StopSpeaking"), QStringLiteral("Speak:") + h->Text1->text() +
+                                                                  QLatin1Char(',') + h->Text2->toPlainText()}));
         QVERIFY(h.fatals.isEmpty());
     }
 };

@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "StudyHarness.h"
-#include "support/Twips.h"
 #include "support/FixtureDb.h"
+#include "support/Twips.h"
 
 using harness::Harness;
 
@@ -45,10 +45,8 @@ void apply(QComboBox* combo, const QString& text, Event event) {
     const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(index);
     if (index < 0) combo->setEditText(text);
-    if (event == Event::Choice)
-        emit combo->activated(index);
-    else
-        press(combo->window(), combo, Qt::Key_Shift);
+    if (event == Event::Choice) emit combo->activated(index);
+    else press(combo->window(), combo, Qt::Key_Shift);
 }
 
 using testsupport::px;
@@ -102,14 +100,14 @@ private slots:
         QTest::addColumn<QStringList>("speeds");
         QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("after");
-        QTest::newRow("Down from Medium to Slow") << "Medium" << int(Qt::Key_Down)
-                                                  << QStringList{"Speed:170", "Speed:150"} << 12000 << "Slow";
-        QTest::newRow("Down at Slow stays") << "Slow" << int(Qt::Key_Down) << QStringList{"Speed:150"} << 10000
-                                            << "Slow";
-        QTest::newRow("Up from Medium to Fast") << "Medium" << int(Qt::Key_Up)
-                                                << QStringList{"Speed:170", "Speed:180"} << 6500 << "Fast";
-        QTest::newRow("a letter typed after Slow") << "Slow" << int(Qt::Key_X) << QStringList{"Speed:150"}
-                                                   << 10000 << "Slowx";
+        QTest::newRow("Down from Medium to Slow")
+            << "Medium" << int(Qt::Key_Down) << QStringList{"Speed:170", "Speed:150"} << 12000 << "Slow";
+        QTest::newRow("Down at Slow stays")
+            << "Slow" << int(Qt::Key_Down) << QStringList{"Speed:150"} << 10000 << "Slow";
+        QTest::newRow("Up from Medium to Fast")
+            << "Medium" << int(Qt::Key_Up) << QStringList{"Speed:170", "Speed:180"} << 6500 << "Fast";
+        QTest::newRow("a letter typed after Slow")
+            << "Slow" << int(Qt::Key_X) << QStringList{"Speed:150"} << 10000 << "Slowx";
     }
     void paceByArrowKeys() {
         QFETCH(QString, before);
@@ -161,15 +159,24 @@ private slots:
         QTest::addColumn<QString>("where");  // the words expected of list 1, empty: the word shown stays
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("automatic");
-        QTest::newRow("dictation Off") << "cmbDictation" << "Off" << "" << QStringList{"SpeechEnabled:0"} << false;
-        QTest::newRow("dictation On") << "cmbDictation" << "On" << "" << QStringList{"SpeechEnabled:65535"}
-                                      << false;
-        QTest::newRow("level Easy") << "cmbDifficultyLevel" << "Easy" << "DifficultyLevel = 'Easy'"
-                                    << QStringList{} << false;
-        QTest::newRow("level with a quote") << "cmbDifficultyLevel" << "Easy' or '1'='1" << "0 = 1"
-                                            << QStringList{} << false;
-        QTest::newRow("Auto Scroll") << "cmbOM" << "Auto Scroll" << "" << QStringList{} << true;
-        QTest::newRow("auto scroll") << "cmbOM" << "auto scroll" << "" << QStringList{} << false;
+        QTest::newRow("dictation Off") << "cmbDictation"
+                                       << "Off"
+                                       << "" << QStringList{"SpeechEnabled:0"} << false;
+        QTest::newRow("dictation On") << "cmbDictation"
+                                      << "On"
+                                      << "" << QStringList{"SpeechEnabled:65535"} << false;
+        QTest::newRow("level Easy") << "cmbDifficultyLevel"
+                                    << "Easy"
+                                    << "DifficultyLevel = 'Easy'" << QStringList{} << false;
+        QTest::newRow("level with a quote") << "cmbDifficultyLevel"
+                                            << "Easy' or '1'='1"
+                                            << "0 = 1" << QStringList{} << false;
+        QTest::newRow("Auto Scroll") << "cmbOM"
+                                     << "Auto Scroll"
+                                     << "" << QStringList{} << true;
+        QTest::newRow("auto scroll") << "cmbOM"
+                                     << "auto scroll"
+                                     << "" << QStringList{} << false;
     }
     void typedTextIsAppliedAtTheNextKey() {
         QFETCH(QString, selector);
@@ -276,8 +283,8 @@ private slots:
         QFETCH(int, firstID);
         QFETCH(int, lastID);
         QFETCH(QString, label);
-        const auto words = harness::wordsOf(harness::programFolder(),
-                                            QStringLiteral("ID between %1 and %2").arg(firstID).arg(lastID));
+        const auto words =
+            harness::wordsOf(harness::programFolder(), QStringLiteral("ID between %1 and %2").arg(firstID).arg(lastID));
         const auto third = harness::wordsOf(harness::programFolder(), QStringLiteral("ID = 3"));
         Harness h;
         h->Form_Load();
@@ -288,10 +295,8 @@ private slots:
 
         h->cmbWL->setCurrentIndex(index);
         if (index < 0) h->cmbWL->setEditText(QStringLiteral("WordList 1"));
-        if (event == Event::Choice)
-            emit h->cmbWL->activated(index);
-        else
-            press(h.w.get(), h->cmbWL, Qt::Key_Shift);
+        if (event == Event::Choice) emit h->cmbWL->activated(index);
+        else press(h.w.get(), h->cmbWL, Qt::Key_Shift);
 
         QCOMPARE(h->firstID, qint16(firstID));
         QCOMPARE(h->lastID, qint16(lastID));
@@ -303,9 +308,8 @@ private slots:
             QCOMPARE(h->recordPos, qint16(1));
         } else {
             QCOMPARE(h->Text1->text(), words.front().word);
-            QCOMPARE(h.speakCalls(),
-                     QStringList{QStringLiteral("Speak:") + words.front().word + QLatin1Char(',') +
-                                 words.front().meaning});
+            QCOMPARE(h.speakCalls(), QStringList{QStringLiteral("Speak:") + words.front().word + QLatin1Char(',') +
+                                                 words.front().meaning});
         }
         QVERIFY(h.fatals.isEmpty());
     }
@@ -313,19 +317,24 @@ private slots:
     void level_data() {
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("where");
-        QTest::newRow("Easy") << "Easy" << "DifficultyLevel = 'Easy'";
-        QTest::newRow("Difficult") << "Difficult" << "DifficultyLevel = 'Difficult'";
-        QTest::newRow("ALL Levels") << "ALL Levels" << "1 = 1";
+        QTest::newRow("Easy") << "Easy"
+                              << "DifficultyLevel = 'Easy'";
+        QTest::newRow("Difficult") << "Difficult"
+                                   << "DifficultyLevel = 'Difficult'";
+        QTest::newRow("ALL Levels") << "ALL Levels"
+                                    << "1 = 1";
         // Not the all-levels choice: a level that no word has.
-        QTest::newRow("all levels in other capitals") << "All Levels" << "0 = 1";
+        QTest::newRow("all levels in other capitals") << "All Levels"
+                                                      << "0 = 1";
         // A quote is just a character of the level text.
-        QTest::newRow("a quote in the text") << "Easy' or '1'='1" << "0 = 1";
+        QTest::newRow("a quote in the text") << "Easy' or '1'='1"
+                                             << "0 = 1";
     }
     void level() {
         QFETCH(QString, level);
         QFETCH(QString, where);
-        const auto words = harness::wordsOf(harness::programFolder(),
-                                            QStringLiteral("ID between 41 and 80 and ") + where);
+        const auto words =
+            harness::wordsOf(harness::programFolder(), QStringLiteral("ID between 41 and 80 and ") + where);
         const auto before = harness::wordsOf(harness::programFolder(), QStringLiteral("ID = 42"));
         Harness h;
         h->Form_Load();
@@ -353,9 +362,12 @@ private slots:
     void dictation_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("call");
-        QTest::newRow("Off") << "Off" << "SpeechEnabled:0";
-        QTest::newRow("On") << "On" << "SpeechEnabled:65535";
-        QTest::newRow("other capitals") << "off" << "SpeechEnabled:65535";
+        QTest::newRow("Off") << "Off"
+                             << "SpeechEnabled:0";
+        QTest::newRow("On") << "On"
+                            << "SpeechEnabled:65535";
+        QTest::newRow("other capitals") << "off"
+                                        << "SpeechEnabled:65535";
     }
     void dictation() {
         QFETCH(QString, text);
@@ -396,10 +408,8 @@ private slots:
         const int height = h->height();
 
         for (const QChar e : events) {
-            if (e == QLatin1Char('C'))
-                h->Command1->click();
-            else
-                QMetaObject::invokeMethod(h->Timer2, "timeout");
+            if (e == QLatin1Char('C')) h->Command1->click();
+            else QMetaObject::invokeMethod(h->Timer2, "timeout");
         }
         QCOMPARE(h->optionsOpen, open);
         QCOMPARE(h->width(), px(open ? 12900 - 90 : 8625 - 90));

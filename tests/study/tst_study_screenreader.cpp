@@ -14,8 +14,8 @@
 #include <QtTest>
 
 #include "StudyHarness.h"
-#include "support/FixtureDb.h"
 #include "forms/ReadOnlyTextAccessible.h"
+#include "support/FixtureDb.h"
 
 using harness::Harness;
 
@@ -134,7 +134,8 @@ private slots:
             QVERIFY(!all.isEmpty());
             for (QAccessible::TextBoundaryType type : types) {
                 for (int offset = 0; offset <= all.size(); ++offset) {
-                    const QString where = QStringLiteral("%1 type %2 offset %3").arg(box->objectName()).arg(type).arg(offset);
+                    const QString where =
+                        QStringLiteral("%1 type %2 offset %3").arg(box->objectName()).arg(type).arg(offset);
                     int s = -9;
                     int e = -9;
                     const QString item = text->textAtOffset(offset, type, &s, &e);
@@ -159,9 +160,9 @@ private slots:
     void boxesAreReadOnlyText() {
         Harness h(db.path());
         h->Form_Load();
-        const std::pair<QWidget*, QString> boxes[] = {
-            {h->Text1, QStringLiteral("Word")}, {h->Text2, QStringLiteral("Meaning")},
-            {h->Text3, QStringLiteral("Example sentence")}};
+        const std::pair<QWidget*, QString> boxes[] = {{h->Text1, QStringLiteral("Word")},
+                                                      {h->Text2, QStringLiteral("Meaning")},
+                                                      {h->Text3, QStringLiteral("Example sentence")}};
         for (const auto& [box, name] : boxes) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
             QVERIFY(dynamic_cast<forms::ReadOnlyTextAccessible*>(a));

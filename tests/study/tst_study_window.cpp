@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "StudyHarness.h"
-#include "store/StoreError.h"
 #include "forms/SpeechNotice.h"
+#include "store/StoreError.h"
 #include "support/FixtureDb.h"
 
 using harness::Harness;
@@ -32,8 +32,8 @@ void press(study::frmTWLF* w, const QString& keys) {
     }
 }
 
-fixture::Row row(int id, std::optional<QString> word, std::optional<QString> meaning,
-                 std::optional<QString> sentence, const char* level = "Easy") {
+fixture::Row row(int id, std::optional<QString> word, std::optional<QString> meaning, std::optional<QString> sentence,
+                 const char* level = "Easy") {
     return {id, std::move(word), std::move(meaning), std::move(sentence), QString::fromLatin1(level)};
 }
 
@@ -59,9 +59,9 @@ private slots:
         QCOMPARE(h->Label9->text(), QStringLiteral("1 to 40"));
         QCOMPARE(h->Text1->text(), words[0].word);
         QCOMPARE(h->Text2->toPlainText(), words[0].meaning);
-        QCOMPARE(h.speech->Calls(), (QStringList{QStringLiteral("Speed:150"), QStringLiteral("StopSpeaking"),
-                                                 QStringLiteral("Speak:") + words[0].word + QLatin1Char(',') +
-                                                     words[0].meaning}));
+        QCOMPARE(h.speech->Calls(),
+                 (QStringList{QStringLiteral("Speed:150"), QStringLiteral("StopSpeaking"),
+                              QStringLiteral("Speak:") + words[0].word + QLatin1Char(',') + words[0].meaning}));
         QCOMPARE(h->firstID, qint16(1));
         QCOMPARE(h->lastID, qint16(40));
         QCOMPARE(h->recordPos, qint16(1));
@@ -105,18 +105,30 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("shownId");
 
-        QTest::newRow("next") << 40 << "NN" << "3 to 40" << 3;
-        QTest::newRow("previous") << 40 << "NNP" << "2 to 40" << 2;
-        QTest::newRow("last word") << 40 << "L" << "40 to 40" << 40;
-        QTest::newRow("first word after last") << 40 << "LF" << "1 to 40" << 1;
-        QTest::newRow("next on the last row repeats it") << 40 << "LN" << "40 to 40" << 40;
-        QTest::newRow("tick on the last row repeats it") << 40 << "LTT" << "40 to 40" << 40;
-        QTest::newRow("previous on the first row repeats it") << 40 << "P" << "1 to 40" << 1;
-        QTest::newRow("one row: next") << 1 << "N" << "1 to 1" << 1;
-        QTest::newRow("one row: previous") << 1 << "P" << "1 to 1" << 1;
-        QTest::newRow("one row: last") << 1 << "L" << "1 to 1" << 1;
-        QTest::newRow("one row: first") << 1 << "F" << "1 to 1" << 1;
-        QTest::newRow("timer tick steps forward") << 40 << "T" << "2 to 40" << 2;
+        QTest::newRow("next") << 40 << "NN"
+                              << "3 to 40" << 3;
+        QTest::newRow("previous") << 40 << "NNP"
+                                  << "2 to 40" << 2;
+        QTest::newRow("last word") << 40 << "L"
+                                   << "40 to 40" << 40;
+        QTest::newRow("first word after last") << 40 << "LF"
+                                               << "1 to 40" << 1;
+        QTest::newRow("next on the last row repeats it") << 40 << "LN"
+                                                         << "40 to 40" << 40;
+        QTest::newRow("tick on the last row repeats it") << 40 << "LTT"
+                                                         << "40 to 40" << 40;
+        QTest::newRow("previous on the first row repeats it") << 40 << "P"
+                                                              << "1 to 40" << 1;
+        QTest::newRow("one row: next") << 1 << "N"
+                                       << "1 to 1" << 1;
+        QTest::newRow("one row: previous") << 1 << "P"
+                                           << "1 to 1" << 1;
+        QTest::newRow("one row: last") << 1 << "L"
+                                       << "1 to 1" << 1;
+        QTest::newRow("one row: first") << 1 << "F"
+                                        << "1 to 1" << 1;
+        QTest::newRow("timer tick steps forward") << 40 << "T"
+                                                  << "2 to 40" << 2;
     }
     void stepping() {
         QFETCH(int, rows);
@@ -149,12 +161,18 @@ private slots:
     void steppingInAnEmptySelection_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("label");
-        QTest::newRow("next") << "N" << "1 to 0";
-        QTest::newRow("previous") << "P" << "1 to 0";
-        QTest::newRow("first word") << "F" << "1 to 0";
-        QTest::newRow("last word") << "L" << "0 to 0";
-        QTest::newRow("last, then next") << "LN" << "0 to 0";
-        QTest::newRow("timer tick") << "T" << "1 to 0";
+        QTest::newRow("next") << "N"
+                              << "1 to 0";
+        QTest::newRow("previous") << "P"
+                                  << "1 to 0";
+        QTest::newRow("first word") << "F"
+                                    << "1 to 0";
+        QTest::newRow("last word") << "L"
+                                   << "0 to 0";
+        QTest::newRow("last, then next") << "LN"
+                                         << "0 to 0";
+        QTest::newRow("timer tick") << "T"
+                                    << "1 to 0";
     }
     void steppingInAnEmptySelection() {
         QFETCH(QString, steps);
@@ -185,11 +203,10 @@ private slots:
         QTest::addColumn<std::optional<QString>>("sentence");
         QTest::addColumn<QString>("spoken");
         const std::optional<QString> null;
-        QTest::newRow("meaning and sentence") << std::optional<QString>(QStringLiteral("quick and energetic"))
-                                              << std::optional<QString>(QStringLiteral("A brisk walk."))
-                                              << "brisk,quick and energetic";
-        QTest::newRow("Null meaning") << null << std::optional<QString>(QStringLiteral("A brisk walk."))
-                                      << "brisk,";
+        QTest::newRow("meaning and sentence")
+            << std::optional<QString>(QStringLiteral("quick and energetic"))
+            << std::optional<QString>(QStringLiteral("A brisk walk.")) << "brisk,quick and energetic";
+        QTest::newRow("Null meaning") << null << std::optional<QString>(QStringLiteral("A brisk walk.")) << "brisk,";
         QTest::newRow("empty meaning") << std::optional<QString>(QString()) << null << "brisk,";
         QTest::newRow("Null sentence") << std::optional<QString>(QStringLiteral("quick")) << null << "brisk,quick";
     }

@@ -35,8 +35,8 @@ std::vector<Row> shippedRows() {
             QSqlQuery q(db);
             q.exec(QStringLiteral("select ID, word, meaning, sentence from dictionary order by ID"));
             while (q.next())
-                rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                                q.value(3).toString()});
+                rows.push_back(
+                    {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -98,16 +98,22 @@ private Q_SLOTS:
             const int wordWidth = wordMetrics.horizontalAdvance(r.word);
             if (wordWidth > wordArea.width())
                 faults << QStringLiteral("%1 %2: the word is %3 px wide, the box shows %4")
-                              .arg(r.id).arg(r.word).arg(wordWidth).arg(wordArea.width());
-            for (auto [box, text, what] : {std::tuple{h->Text2, r.meaning, "meaning"},
-                                           std::tuple{h->Text3, r.sentence, "sentence"}}) {
+                              .arg(r.id)
+                              .arg(r.word)
+                              .arg(wordWidth)
+                              .arg(wordArea.width());
+            for (auto [box, text, what] :
+                 {std::tuple{h->Text2, r.meaning, "meaning"}, std::tuple{h->Text3, r.sentence, "sentence"}}) {
                 const Fit fit = fitOf(box, text);
                 qreal& t = tightest[box == h->Text2 ? 0 : 1];
                 t = std::max(t, fit.needed / fit.available);
                 if (fit.needed > fit.available)
                     faults << QStringLiteral("%1 %2: the %3 needs %4 px, the box shows %5: %6")
-                                  .arg(r.id).arg(r.word, QLatin1String(what))
-                                  .arg(fit.needed).arg(fit.available).arg(text);
+                                  .arg(r.id)
+                                  .arg(r.word, QLatin1String(what))
+                                  .arg(fit.needed)
+                                  .arg(fit.available)
+                                  .arg(text);
             }
         }
         qInfo("fullest meaning box %.0f %%, fullest sentence box %.0f %%", 100 * tightest[0], 100 * tightest[1]);

@@ -29,8 +29,7 @@ public:
     QStringList CallsOf(const QString& operation) const {
         QStringList result;
         for (const QString& call : calls_) {
-            if (call == operation || call.startsWith(operation + QLatin1Char(':')))
-                result.append(call);
+            if (call == operation || call.startsWith(operation + QLatin1Char(':'))) result.append(call);
         }
         return result;
     }

@@ -23,11 +23,9 @@ public:
 
     // Empty on success, otherwise what went wrong.
     QString Set() {
-        if (!dir_.isValid())
-            return QStringLiteral("no temporary folder");
+        if (!dir_.isValid()) return QStringLiteral("no temporary folder");
         pipePath_ = dir_.filePath(QStringLiteral("capture.pipe"));
-        if (::mkfifo(QFile::encodeName(pipePath_).constData(), 0600) != 0)
-            return QStringLiteral("no pipe");
+        if (::mkfifo(QFile::encodeName(pipePath_).constData(), 0600) != 0) return QStringLiteral("no pipe");
         QString config = Device(QStringLiteral("tarnwick_pipe"), pipePath_);
         for (int i = 0; i < kCaptures; ++i)
             config += Device(QStringLiteral("tarnwick_capture%1").arg(i), CapturePath(i));

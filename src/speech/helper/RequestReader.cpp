@@ -7,8 +7,7 @@
 namespace speech::detail {
 
 bool RequestReader::append(const char* data, std::size_t size) {
-    if (broken_)
-        return false;
+    if (broken_) return false;
     input_.append(data, size);
     parse();
     return !broken_;
@@ -24,12 +23,10 @@ void RequestReader::parse() {
     for (;;) {
         const std::size_t eol = input_.find('\n');
         if (eol == std::string::npos) {
-            if (input_.size() > protocol::kMaxLine)
-                markBroken();
+            if (input_.size() > protocol::kMaxLine) markBroken();
             return;
         }
-        if (eol > protocol::kMaxLine)
-            return markBroken();
+        if (eol > protocol::kMaxLine) return markBroken();
         Request request;
         unsigned long long generation = 0;
         std::size_t consumed = eol + 1;
@@ -41,8 +38,7 @@ void RequestReader::parse() {
             if (std::sscanf(line.c_str(), "S %llu %d %lu %lu", &generation, &rate, &deviceBytes, &textBytes) != 4 ||
                 deviceBytes > protocol::kMaxDevice || textBytes > protocol::kMaxText)
                 return markBroken();
-            if (input_.size() < consumed + deviceBytes + textBytes)
-                return;  // the rest is still on its way
+            if (input_.size() < consumed + deviceBytes + textBytes) return;  // the rest is still on its way
             request.kind = 'S';
             request.rate = rate;
             request.device = input_.substr(consumed, deviceBytes);

@@ -8,10 +8,10 @@
 //   wordloft-speech --render <words per minute>     text on stdin; writes the
 //       sample rate and a newline, then the raw samples, to stdout
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,20 +54,18 @@ std::int64_t nowNs() {
 void limitResources() {
     const auto limit = [](int resource, rlim_t value) {
         rlimit current{};
-        if (getrlimit(resource, &current) != 0)
-            return;
+        if (getrlimit(resource, &current) != 0) return;
         const rlim_t hard = current.rlim_max;
         rlimit wanted{value, value};
-        if (hard != RLIM_INFINITY && hard < value)
-            wanted = rlimit{hard, hard};
+        if (hard != RLIM_INFINITY && hard < value) wanted = rlimit{hard, hard};
         setrlimit(resource, &wanted);
     };
     limit(RLIMIT_CORE, 0);
-    limit(RLIMIT_NOFILE, 64);             // the socket, the device and its plugin
+    limit(RLIMIT_NOFILE, 64);  // the socket, the device and its plugin
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer reserves terabytes of address space for its shadow
     // memory, so a sanitizer build of the helper runs without these two.
-    limit(RLIMIT_AS, rlim_t(1) << 30);    // the engine and a sound server plugin need some 100 MB
+    limit(RLIMIT_AS, rlim_t(1) << 30);  // the engine and a sound server plugin need some 100 MB
     limit(RLIMIT_DATA, rlim_t(512) << 20);
 #endif
 }
@@ -97,15 +95,13 @@ public:
         while (!quit_) {
             if (!reader_.hasRequest()) {
                 pollfd fd{fd_, POLLIN, 0};
-                if (::poll(&fd, 1, -1) < 0 && errno != EINTR)
-                    return 0;
+                if (::poll(&fd, 1, -1) < 0 && errno != EINTR) return 0;
                 readAvailable();
                 continue;
             }
             const Request request = *reader_.take();
             current_ = request.generation;
-            if (request.kind == 'S')
-                Speak(output, request, engine.sampleRate);
+            if (request.kind == 'S') Speak(output, request, engine.sampleRate);
             send("D " + std::to_string(request.generation) + " " + std::to_string(nowNs()) + "\n");
         }
         return exitCode_;
@@ -114,8 +110,7 @@ public:
 private:
     bool openDevice(AlsaOutput& output, const std::string& device, int sampleRate) {
         const std::string error = output.open(device, sampleRate);
-        if (error.empty())
-            return true;
+        if (error.empty()) return true;
         send("E " + error + "\n");
         return false;
     }
@@ -123,8 +118,7 @@ private:
     void Speak(AlsaOutput& output, const Request& request, int sampleRate) {
         send("B " + std::to_string(request.generation) + "\n");
         lastBeat_ = nowNs();
-        if ((!output.isOpen() || output.device() != request.device) &&
-            !openDevice(output, request.device, sampleRate))
+        if ((!output.isOpen() || output.device() != request.device) && !openDevice(output, request.device, sampleRate))
             return;
         const AlsaOutput::Interrupted interrupted = [this] { return utteranceCutOff(); };
         firstSent_ = false;
@@ -133,13 +127,9 @@ private:
         if (!deviceFailed) {
             const Synthesizer::Sink toDevice = [&](const std::int16_t* samples, std::size_t count) {
                 switch (output.write(samples, count, interrupted)) {
-                case AlsaOutput::Result::Done:
-                    return true;
-                case AlsaOutput::Result::Failed:
-                    deviceFailed = true;
-                    return false;
-                case AlsaOutput::Result::Interrupted:
-                    return false;
+                case AlsaOutput::Result::Done: return true;
+                case AlsaOutput::Result::Failed: deviceFailed = true; return false;
+                case AlsaOutput::Result::Interrupted: return false;
                 }
                 return false;
             };
@@ -180,8 +170,7 @@ private:
                 }
                 continue;
             }
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
                 quit_ = true;  // the program is gone, or closed its end: done
             break;
@@ -193,8 +182,7 @@ private:
         std::size_t left = message.size();
         while (left > 0) {
             const ssize_t n = ::send(fd_, data, left, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 quit_ = true;
                 return;
@@ -231,8 +219,7 @@ int render(int rate) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "--render" && argc == 3)
-        return render(std::atoi(argv[2]));
+    if (mode == "--render" && argc == 3) return render(std::atoi(argv[2]));
     if (mode != "--serve" || argc != 4) {
         std::cerr << "usage: wordloft-speech --serve <parent pid> <device> | --render <words per minute>\n";
         return kExitUsage;
@@ -240,8 +227,7 @@ int main(int argc, char** argv) {
     // Ends with the program, however the program ends; a parent that went
     // before this line was reached is caught by the check that follows.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != static_cast<pid_t>(std::atol(argv[2])))
-        return 0;
+    if (getppid() != static_cast<pid_t>(std::atol(argv[2]))) return 0;
     // A sound device or the program that goes away is reported by the write
     // that fails, not by a signal.
     std::signal(SIGPIPE, SIG_IGN);
