@@ -30,7 +30,7 @@ BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMicrosecond);
 void BM_RunQuery(benchmark::State& state) {
     store::Connection cn;
     openFolder(cn, shippedFolder());
-    const auto q = store::ListQuery(QStringLiteral("Easy"), 81, 120);
+    const auto q = store::listQuery(QStringLiteral("Easy"), 81, 120);
     store::Recordset rs;
     for (auto _ : state) {
         openQuery(rs, cn, q);
@@ -60,7 +60,7 @@ int walk(const store::Connection& cn, const QString& text) {
 
 int indexed(const store::Connection& cn, const QString& text) {
     store::Recordset rs;
-    openQuery(rs, cn, store::WordSearchQuery(text));
+    openQuery(rs, cn, store::wordSearchQuery(text));
     const int found = rs.RecordCount();
     rs.Close();
     return found;

@@ -44,7 +44,7 @@ Sandbox* sandbox = nullptr;
 bool staysInSandbox(const QString& text) {
     QMap<QString, QString> pairs;
     try {
-        pairs = store::ParseConnectionString(text);
+        pairs = store::parseConnectionString(text);
     } catch (const store::StoreError&) {
         return true;  // Open fails on the same parse before it touches a file
     }
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     store::Connection cn;
     try {
-        cn.Open(text, QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
+        cn.Open(text, QString::fromLatin1(store::kUserId), store::databasePassword(), -1);
     } catch (const store::StoreError& e) {
         if (cn.State() != 0) broken("failed Open left the connection open");
         if (e.message().isEmpty()) broken("StoreError without a message");
@@ -163,10 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cn.State() != 1) broken("Open returned but the connection is not open");
 
     QString firstWord = QStringLiteral("w1");
-    query(cn, store::WholeTableQuery(), &firstWord);
-    query(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
-    query(cn, store::ListQuery(QStringLiteral("Easy"), 41, 80));
-    query(cn, store::WordSearchQuery(firstWord));
+    query(cn, store::wholeTableQuery(), &firstWord);
+    query(cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
+    query(cn, store::listQuery(QStringLiteral("Easy"), 41, 80));
+    query(cn, store::wordSearchQuery(firstWord));
     cn.Close();
     if (cn.State() != 0) broken("Close left the connection open");
     return 0;

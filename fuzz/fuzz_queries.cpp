@@ -178,14 +178,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int> found;
     for (const Row& r : fx->rows)
         if (r.word && *r.word == text) found.push_back(r.id);
-    check(store::WordSearchQuery(text), found, ops, opCount);
+    check(store::wordSearchQuery(text), found, ops, opCount);
 
-    const store::IdRange range = store::WordListRange(k);
+    const store::IdRange range = store::wordListRange(k);
     const bool all = text == QLatin1String(store::kAllLevels);
     std::vector<int> listed;
     for (const Row& r : fx->rows)
         if (r.id >= range.firstID && r.id <= range.lastID && (all || (r.level && *r.level == text)))
             listed.push_back(r.id);
-    check(store::ListQuery(text, range.firstID, range.lastID), listed, ops, opCount);
+    check(store::listQuery(text, range.firstID, range.lastID), listed, ops, opCount);
     return 0;
 }

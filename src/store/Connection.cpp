@@ -84,7 +84,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     Q_UNUSED(options);
     Close();
 
-    const auto pairs = ParseConnectionString(connectionString);
+    const auto pairs = parseConnectionString(connectionString);
     const QString dbq = pairs.value(QStringLiteral("DBQ"));
     if (dbq.isEmpty()) throw StoreError(QStringLiteral("The connection string names no database (DBQ)."));
     const QString defaultDir = localPath(pairs.value(QStringLiteral("DEFAULTDIR")));

@@ -17,11 +17,11 @@ QString ConnectionString(const QString& folder);
 // Parses "key=value;key={braced;value};" pairs. Keys are case-insensitive
 // (stored upper-case); a value in braces may hold ';' and '='.
 // Throws StoreError on an unbalanced brace.
-QMap<QString, QString> ParseConnectionString(const QString& text);
+QMap<QString, QString> parseConnectionString(const QString& text);
 
 // The database password. It is a setting, read from the environment variable
 // TARNWICK_DB_PASSWORD; when that is not set the historical default applies.
 // The value is passed to Connection::Open and never logged or shown.
-QString DatabasePassword();
+QString databasePassword();
 
 }  // namespace store

@@ -20,7 +20,7 @@ QVariant textValue(const QString& text) {
 
 }  // namespace
 
-IdRange WordListRange(int k) {
+IdRange wordListRange(int k) {
     // The selector computes in 16-bit integers; keep that arithmetic so that
     // every index, -1 (nothing chosen) included, gives the same range there.
     const auto index = static_cast<qint16>(k);
@@ -33,9 +33,9 @@ IdRange WordListRange(int k) {
     return {firstID, lastID};
 }
 
-QString WordListName(int k) { return QStringLiteral("WordList%1").arg(k + 1); }
+QString wordListName(int k) { return QStringLiteral("WordList%1").arg(k + 1); }
 
-Query ListQuery(const QString& levelText, qint16 firstID, qint16 lastID) {
+Query listQuery(const QString& levelText, qint16 firstID, qint16 lastID) {
     const QString range = QStringLiteral("ID between %1 and %2").arg(firstID).arg(lastID);
     if (levelText == QLatin1String(kAllLevels)) return {QStringLiteral("select * from dictionary where ") + range, {}};
     // The level text comes from an editable selector: it is bound, never
@@ -43,10 +43,10 @@ Query ListQuery(const QString& levelText, qint16 firstID, qint16 lastID) {
     return {QStringLiteral("select * from dictionary where DifficultyLevel = ? and ") + range, {textValue(levelText)}};
 }
 
-Query WordSearchQuery(const QString& text) {
+Query wordSearchQuery(const QString& text) {
     return {QStringLiteral("select * from dictionary where word = ? order by ID"), {textValue(text)}};
 }
 
-Query WholeTableQuery() { return {QStringLiteral("select * from dictionary order by ID"), {}}; }
+Query wholeTableQuery() { return {QStringLiteral("select * from dictionary order by ID"), {}}; }
 
 }  // namespace store

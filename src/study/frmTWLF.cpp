@@ -236,7 +236,7 @@ void frmTWLF::Form_Load() {
     // The list gets its entries, but none is chosen: the selector keeps
     // showing its design text until the learner picks a list.
     const QString shown = cmbWL->currentText();
-    for (int i = 1; i <= store::kWordListCount; ++i) cmbWL->addItem(store::WordListName(i - 1), 0);
+    for (int i = 1; i <= store::kWordListCount; ++i) cmbWL->addItem(store::wordListName(i - 1), 0);
     cmbWL->setCurrentIndex(-1);
     cmbWL->setEditText(shown);
 
@@ -250,7 +250,7 @@ void frmTWLF::Form_Load() {
 void frmTWLF::OpenDefaultRecordset() {
     cnWords = std::make_unique<store::Connection>();
     rsWords = std::make_unique<store::Recordset>();
-    const QString password = store::DatabasePassword();
+    const QString password = store::databasePassword();
     cnWords->Open(store::ConnectionString(dataFolder_), QString::fromLatin1(store::kUserId), password, -1);
     RunQuery();
     txtSearch->setText(QString());
@@ -258,7 +258,7 @@ void frmTWLF::OpenDefaultRecordset() {
 
 void frmTWLF::RunQuery() {
     if (rsWords->State() == 1) rsWords->Close();
-    const store::Query query = store::ListQuery(cmbDifficultyLevel->currentText(), firstID, lastID);
+    const store::Query query = store::listQuery(cmbDifficultyLevel->currentText(), firstID, lastID);
     rsWords->Open(query.source, *cnWords, store::adOpenStatic, store::adLockReadOnly, -1, query.params);
     recordPos = 1;
     rsWords->MoveFirst();
@@ -417,7 +417,7 @@ QMessageBox::StandardButton frmTWLF::ask(QMessageBox::Icon icon, const QString& 
 // Selectors
 
 void frmTWLF::applyWordList() {
-    const store::IdRange range = store::WordListRange(cmbWL->currentIndex());
+    const store::IdRange range = store::wordListRange(cmbWL->currentIndex());
     firstID = range.firstID;
     lastID = range.lastID;
     skip([&] { RunQuery(); });
@@ -525,7 +525,7 @@ void frmTWLF::cmdSea_Click() {
     // The rows whose word is exactly the search text, in table order: the
     // same rows, in the same order, that a walk over the whole table meets.
     const QString text = txtSearch->text();
-    const store::Query query = store::WordSearchQuery(text);
+    const store::Query query = store::wordSearchQuery(text);
     rsWords->Open(query.source, *cnWords, store::adOpenStatic, store::adLockReadOnly, -1, query.params);
     bool found = false;
     if (rsWords->RecordCount() > 0) rsWords->MoveFirst();

@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(!failure.isEmpty(), openFails);
         if (!openFails) {
             Recordset rs;
-            QVERIFY_THROWS_EXCEPTION(StoreError, openQuery(rs, cn, store::WholeTableQuery()));
+            QVERIFY_THROWS_EXCEPTION(StoreError, openQuery(rs, cn, store::wholeTableQuery()));
             QCOMPARE(rs.State(), 0);
             cn.Close();
         }
@@ -252,9 +252,9 @@ private Q_SLOTS:
         std::optional<QString> word;
         try {
             cn.Open(QStringLiteral("DBQ=wls.twlf.java;DefaultDir=file:db;FILEDSN=Tarnwick.dsn"),
-                    QString::fromLatin1(store::kUserId), store::DatabasePassword());
+                    QString::fromLatin1(store::kUserId), store::databasePassword());
             Recordset rs;
-            openQuery(rs, cn, store::WholeTableQuery());
+            openQuery(rs, cn, store::wholeTableQuery());
             word = rs.Fields(QStringLiteral("word"));
         } catch (const StoreError& e) {
             QDir::setCurrent(previous);
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY2(folder.error().isEmpty(), qPrintable(folder.error()));
         const QString path = dbPath(folder.path());
         const QByteArray before = readBytes(path);
-        const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
+        const auto list0 = store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
         Connection early;
         openFolder(early, folder.path());
         for (const char* begin : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
@@ -393,7 +393,7 @@ private Q_SLOTS:
             Connection cn;
             try {
                 openFolder(cn, folder.path());
-                listed = idsOf(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
+                listed = idsOf(cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
             } catch (const StoreError& e) {
                 failure = e.message();
             }
@@ -555,11 +555,11 @@ private Q_SLOTS:
         Connection cn;
         try {
             openFolder(cn, dir.path());
-            QCOMPARE(idsOf(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40)), (QList<int>{1, 2}));
-            QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Difficult"), 1, 40)), QList<int>{2});
-            QCOMPARE(idsOf(cn, store::WordSearchQuery(QStringLiteral("\u00e9t\u00e9 🦊"))), QList<int>{2});
+            QCOMPARE(idsOf(cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40)), (QList<int>{1, 2}));
+            QCOMPARE(idsOf(cn, store::listQuery(QStringLiteral("Difficult"), 1, 40)), QList<int>{2});
+            QCOMPARE(idsOf(cn, store::wordSearchQuery(QStringLiteral("\u00e9t\u00e9 🦊"))), QList<int>{2});
             Recordset rs;
-            openQuery(rs, cn, store::WholeTableQuery());
+            openQuery(rs, cn, store::wholeTableQuery());
             QCOMPARE(rs.Fields(QStringLiteral("meaning")), std::optional<QString>(QStringLiteral("m1")));
             rs.MoveNext();
             QCOMPARE(rs.Fields(QStringLiteral("word")), std::optional<QString>(QStringLiteral("\u00e9t\u00e9 🦊")));
@@ -596,7 +596,7 @@ private Q_SLOTS:
             QCOMPARE(writer.exec(QStringLiteral("INSERT INTO dictionary VALUES (1, 'u1', 'm1', 's1', 'Easy')")),
                      QString());
         }
-        const auto list0 = store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
+        const auto list0 = store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40);
         Connection cn;
         openFolder(cn, folder.path());
         QCOMPARE(idsOf(cn, list0), range(1, 40));
@@ -605,7 +605,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
         }
-        for (const store::Query& q : {list0, store::WholeTableQuery(), store::WordSearchQuery(QStringLiteral("w2"))}) {
+        for (const store::Query& q : {list0, store::wholeTableQuery(), store::wordSearchQuery(QStringLiteral("w2"))}) {
             Recordset rs;
             if (!inPlace) {
                 openQuery(rs, cn, q);
@@ -637,7 +637,7 @@ private Q_SLOTS:
         Connection cn;
         openFolder(cn, folder.path());
         Recordset rs;
-        openQuery(rs, cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
+        openQuery(rs, cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40));
         try {
             rs.MoveFirst();
             QFAIL("MoveFirst succeeded without rows");
@@ -666,22 +666,22 @@ private Q_SLOTS:
         QList<int> present = range(1, 40);
         present.removeOne(5);
         for (int id = 17; id <= 20; ++id) present.removeOne(id);
-        QCOMPARE(idsOf(cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 1, 40)), present);
+        QCOMPARE(idsOf(cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 1, 40)), present);
         // ID 2 is Intermediate with a Null word; ID 3 has no level at all.
-        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Intermediate"), 1, 10)), (QList<int>{2, 8}));
-        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Difficult"), 1, 10)), (QList<int>{6, 9}));
-        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral(""), 1, 40)), QList<int>{});
+        QCOMPARE(idsOf(cn, store::listQuery(QStringLiteral("Intermediate"), 1, 10)), (QList<int>{2, 8}));
+        QCOMPARE(idsOf(cn, store::listQuery(QStringLiteral("Difficult"), 1, 10)), (QList<int>{6, 9}));
+        QCOMPARE(idsOf(cn, store::listQuery(QStringLiteral(""), 1, 40)), QList<int>{});
         for (const QString& text : {QString(), QStringLiteral(""), QStringLiteral("w2"), QStringLiteral("w3")})
-            QCOMPARE(idsOf(cn, store::WordSearchQuery(text)), QList<int>{});
+            QCOMPARE(idsOf(cn, store::wordSearchQuery(text)), QList<int>{});
 
         Recordset rs;
-        openQuery(rs, cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 2, 3));
+        openQuery(rs, cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 2, 3));
         QCOMPARE(rs.Fields(QStringLiteral("word")), std::nullopt);
         rs.MoveNext();
         QCOMPARE(rs.Fields(QStringLiteral("word")), std::nullopt);
         QCOMPARE(rs.Fields(QStringLiteral("DifficultyLevel")), std::nullopt);
         rs.Close();
-        openQuery(rs, cn, store::ListQuery(QString::fromLatin1(store::kAllLevels), 17, 20));
+        openQuery(rs, cn, store::listQuery(QString::fromLatin1(store::kAllLevels), 17, 20));
         QCOMPARE(rs.State(), 1);
         QCOMPARE(rs.RecordCount(), 0);
         QVERIFY(rs.Eof() && rs.Bof());
@@ -701,7 +701,7 @@ private Q_SLOTS:
         const QString all = QString::fromLatin1(store::kAllLevels);
 
         Recordset rs;
-        openQuery(rs, cn, store::WholeTableQuery());
+        openQuery(rs, cn, store::wholeTableQuery());
         QCOMPARE(rs.RecordCount(), 100000);
         QCOMPARE(rs.Fields(QStringLiteral("ID")), std::optional<QString>(QStringLiteral("1")));
         rs.MoveLast();
@@ -710,14 +710,14 @@ private Q_SLOTS:
         QVERIFY(rs.Eof());
         rs.Close();
 
-        const auto last = store::WordListRange(70);
-        QCOMPARE(idsOf(cn, store::ListQuery(all, last.firstID, last.lastID)), range(2801, 2854));
+        const auto last = store::wordListRange(70);
+        QCOMPARE(idsOf(cn, store::listQuery(all, last.firstID, last.lastID)), range(2801, 2854));
         QList<int> easy;
         for (int id = 1; id <= 40; id += 3) easy << id;
-        QCOMPARE(idsOf(cn, store::ListQuery(QStringLiteral("Easy"), 1, 40)), easy);
-        QCOMPARE(idsOf(cn, store::ListQuery(all, 32721, 32760)), range(32721, 32760));
-        QCOMPARE(idsOf(cn, store::WordSearchQuery(QStringLiteral("w99999"))), QList<int>{99999});
-        QCOMPARE(idsOf(cn, store::WordSearchQuery(QStringLiteral("w100001"))), QList<int>{});
+        QCOMPARE(idsOf(cn, store::listQuery(QStringLiteral("Easy"), 1, 40)), easy);
+        QCOMPARE(idsOf(cn, store::listQuery(all, 32721, 32760)), range(32721, 32760));
+        QCOMPARE(idsOf(cn, store::wordSearchQuery(QStringLiteral("w99999"))), QList<int>{99999});
+        QCOMPARE(idsOf(cn, store::wordSearchQuery(QStringLiteral("w100001"))), QList<int>{});
         cn.Close();
         QVERIFY(Snapshot::of(folder.path()) == before);
     }
@@ -759,8 +759,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, expected);
         Connection cn;
         openFolder(cn, oddDir_.path());
-        QCOMPARE(idsOf(cn, store::WordSearchQuery(text)), expected);
-        QCOMPARE(idsOf(cn, store::ListQuery(text, 1, 40)), expected);
+        QCOMPARE(idsOf(cn, store::wordSearchQuery(text)), expected);
+        QCOMPARE(idsOf(cn, store::listQuery(text, 1, 40)), expected);
         cn.Close();
         QVERIFY(Snapshot::of(oddDir_.path()) == oddBefore_);
     }

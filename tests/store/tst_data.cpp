@@ -26,7 +26,7 @@ private Q_SLOTS:
         store::Connection cn;
         fixture::openFolder(cn, QCoreApplication::applicationDirPath());
         store::Recordset rs;
-        rs.Open(store::WholeTableQuery().source, cn);
+        rs.Open(store::wholeTableQuery().source, cn);
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             auto text = [&](const char* c) { return rs.Fields(QLatin1String(c)).value_or(QString()); };
             rows_.append(
@@ -43,7 +43,7 @@ private Q_SLOTS:
         const QSet<QString> levels{QStringLiteral("Easy"), QStringLiteral("Intermediate"), QStringLiteral("Difficult")};
         QHash<QString, int> total;
         for (int k = 0; k < store::kWordListCount; ++k) {
-            const auto range = store::WordListRange(k);
+            const auto range = store::wordListRange(k);
             QSet<QString> seen;
             for (const Word& w : rows_)
                 if (w.id >= range.firstID && w.id <= range.lastID) seen.insert(w.level);

@@ -76,22 +76,22 @@ private Q_SLOTS:
     }
 
     void connectionStringParses() {
-        const auto pairs = store::ParseConnectionString(store::ConnectionString(QStringLiteral("/a;b")));
+        const auto pairs = store::parseConnectionString(store::ConnectionString(QStringLiteral("/a;b")));
         // A folder with ';' splits DefaultDir; braced values keep theirs.
         QCOMPARE(pairs.value(QStringLiteral("DRIVER")), QStringLiteral("Microsoft Access Driver (*.mdb)"));
         QCOMPARE(pairs.value(QStringLiteral("DBQ")), QStringLiteral("wls.twlf.java"));
         QCOMPARE(pairs.value(QStringLiteral("UID")), QStringLiteral("admin"));
-        const auto braced = store::ParseConnectionString(QStringLiteral("dbq={x;y=z.db};defaultdir=/d"));
+        const auto braced = store::parseConnectionString(QStringLiteral("dbq={x;y=z.db};defaultdir=/d"));
         QCOMPARE(braced.value(QStringLiteral("DBQ")), QStringLiteral("x;y=z.db"));
         QCOMPARE(braced.value(QStringLiteral("DEFAULTDIR")), QStringLiteral("/d"));
-        QVERIFY_THROWS_EXCEPTION(StoreError, store::ParseConnectionString(QStringLiteral("DBQ={open")));
+        QVERIFY_THROWS_EXCEPTION(StoreError, store::parseConnectionString(QStringLiteral("DBQ={open")));
     }
 
     void passwordIsASettingWithTheOldDefault() {
         qunsetenv("TARNWICK_DB_PASSWORD");
-        QCOMPARE(store::DatabasePassword(), QStringLiteral("gatecode=qtxe"));
+        QCOMPARE(store::databasePassword(), QStringLiteral("gatecode=qtxe"));
         qputenv("TARNWICK_DB_PASSWORD", "other");
-        QCOMPARE(store::DatabasePassword(), QStringLiteral("other"));
+        QCOMPARE(store::databasePassword(), QStringLiteral("other"));
         qunsetenv("TARNWICK_DB_PASSWORD");
     }
 
@@ -109,22 +109,22 @@ private Q_SLOTS:
         QFETCH(int, k);
         QFETCH(int, first);
         QFETCH(int, last);
-        const auto r = store::WordListRange(k);
+        const auto r = store::wordListRange(k);
         QCOMPARE(int(r.firstID), first);
         QCOMPARE(int(r.lastID), last);
     }
 
     void listQueryTexts() {
-        QCOMPARE(store::WordListName(0), QStringLiteral("WordList1"));
-        QCOMPARE(store::WordListName(70), QStringLiteral("WordList71"));
-        const auto all = store::ListQuery(QStringLiteral("ALL Levels"), 1, 40);
+        QCOMPARE(store::wordListName(0), QStringLiteral("WordList1"));
+        QCOMPARE(store::wordListName(70), QStringLiteral("WordList71"));
+        const auto all = store::listQuery(QStringLiteral("ALL Levels"), 1, 40);
         QCOMPARE(all.source, QStringLiteral("select * from dictionary where ID between 1 and 40"));
         QVERIFY(all.params.isEmpty());
-        const auto easy = store::ListQuery(QStringLiteral("Easy"), 81, 120);
+        const auto easy = store::listQuery(QStringLiteral("Easy"), 81, 120);
         QCOMPARE(easy.source,
                  QStringLiteral("select * from dictionary where DifficultyLevel = ? and ID between 81 and 120"));
         QCOMPARE(easy.params, QVariantList{QStringLiteral("Easy")});
-        QCOMPARE(store::ListQuery(QStringLiteral("ALL Levels"), -39, 0).source,
+        QCOMPARE(store::listQuery(QStringLiteral("ALL Levels"), -39, 0).source,
                  QStringLiteral("select * from dictionary where ID between -39 and 0"));
     }
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
         Connection cn;
         openFolder(cn, folder.path());
         Recordset rs;
-        openQuery(rs, cn, store::ListQuery(level, qint16(first), qint16(last)));
+        openQuery(rs, cn, store::listQuery(level, qint16(first), qint16(last)));
         QCOMPARE(rs.State(), 1);
         QCOMPARE(rs.RecordCount(), expected.size());
         QCOMPARE(words(rs), expected);
@@ -177,11 +177,11 @@ private Q_SLOTS:
         };
         for (const auto& [text, expected] : cases) {
             Recordset rs;
-            openQuery(rs, cn, store::WordSearchQuery(text));
+            openQuery(rs, cn, store::wordSearchQuery(text));
             QCOMPARE(words(rs), expected);
         }
         Recordset rs;
-        openQuery(rs, cn, store::WordSearchQuery(QStringLiteral("w2")));
+        openQuery(rs, cn, store::wordSearchQuery(QStringLiteral("w2")));
         rs.MoveLast();
         QCOMPARE(rs.Fields(QStringLiteral("ID")), std::optional<QString>(QStringLiteral("5")));
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(cn.State(), 1);
         Recordset rs;
         QCOMPARE(rs.State(), 0);
-        openQuery(rs, cn, store::WholeTableQuery());
+        openQuery(rs, cn, store::wholeTableQuery());
         QCOMPARE(rs.State(), 1);
         QCOMPARE(rs.RecordCount(), 3);
         QVERIFY(!rs.Eof() && !rs.Bof());
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(rs.Fields(QStringLiteral("ID")).value(), QStringLiteral("3"));
         rs.Close();
         QCOMPARE(rs.State(), 0);
-        openQuery(rs, cn, store::ListQuery(QStringLiteral("Difficult"), 1, 3));  // reopen, empty
+        openQuery(rs, cn, store::listQuery(QStringLiteral("Difficult"), 1, 3));  // reopen, empty
         QVERIFY(rs.Eof() && rs.Bof());
         QCOMPARE(rs.RecordCount(), 0);
     }
@@ -257,7 +257,7 @@ private Q_SLOTS:
         Connection cn;
         openFolder(cn, folder.path());
         Recordset rs;
-        if (rows >= 0) openQuery(rs, cn, store::ListQuery(QStringLiteral("ALL Levels"), 1, qint16(rows)));
+        if (rows >= 0) openQuery(rs, cn, store::listQuery(QStringLiteral("ALL Levels"), 1, qint16(rows)));
         for (const Call call : before) make(rs, call);
         QVERIFY_THROWS_EXCEPTION(StoreError, make(rs, failing));
     }

@@ -14,7 +14,7 @@
 namespace fixture {
 
 inline void openFolder(store::Connection& cn, const QString& folder) {
-    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::DatabasePassword(), -1);
+    cn.Open(store::ConnectionString(folder), QString::fromLatin1(store::kUserId), store::databasePassword(), -1);
 }
 
 inline void openQuery(store::Recordset& rs, const store::Connection& cn, const store::Query& q) {
