@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "StudyHarness.h"
+#include "forms/Fatal.h"
 #include "support/FixtureDb.h"
 
 using harness::Harness;
@@ -198,7 +199,9 @@ private slots:
             if (!b.buttons.testFlag(QMessageBox::Yes)) return QMessageBox::Ok;
             return box == OpenBox::QuitAnsweredYes ? QMessageBox::Yes : QMessageBox::No;
         };
-        h->setAboutHook(tickTwice);
+        // Where the About box would be shown, while the window counts it as
+        // one of its boxes.
+        connect(h.w.get(), &study::frmTWLF::aboutRequested, h.w.get(), tickTwice);
 
         switch (box) {
         case OpenBox::NotFound: ::search(h.w.get(), QStringLiteral("no such word")); break;
@@ -344,7 +347,7 @@ private slots:
     }
     void quitQuestionHasNoCancelAnswer() {
         QFETCH(QList<Attempt>, attempts);
-        study::SetFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
+        forms::setFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
         study::frmTWLF w(std::make_unique<FakeSpeech>());
         w.Form_Load();
         w.show();
@@ -386,13 +389,13 @@ private slots:
         other.txtSearch->setText(QStringLiteral("zz top"));
         other.cmdSea->click();
         QVERIFY(closedByEsc);
-        study::SetFatalHandler({});
+        forms::setFatalHandler({});
     }
 
     // The real boxes: the quit question with Yes as its default, and the
     // not-found message with OK only, both with the critical icon.
     void realMessageBoxes() {
-        study::SetFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
+        forms::setFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
         study::frmTWLF w(std::make_unique<FakeSpeech>());
         w.Form_Load();
         w.show();
@@ -439,7 +442,7 @@ private slots:
         answerWith(QMessageBox::Yes);
         w.Command3->click();
         QVERIFY(!w.isVisible());
-        study::SetFatalHandler({});
+        forms::setFatalHandler({});
     }
 };
 
