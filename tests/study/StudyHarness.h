@@ -65,7 +65,7 @@ struct Harness {
     Harness& operator=(const Harness&) = delete;
 
     study::frmTWLF* operator->() const { return w.get(); }
-    QStringList speakCalls() const { return speech->CallsOf(QStringLiteral("Speak")); }
+    QStringList speakCalls() const { return speech->callsOf(QStringLiteral("Speak")); }
 };
 
 struct Word {

@@ -224,7 +224,7 @@ private slots:
                                   h->Text3->toPlainText();
             return QMessageBox::Ok;
         };
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         STEP(::search(h.w.get(), text));
 
@@ -239,7 +239,7 @@ private slots:
             QVERIFY(h.boxes.empty());
             QCOMPARE(h->Text1->text(), target.word);
             QCOMPARE(h->Text2->toPlainText(), target.meaning);
-            QCOMPARE(h.speech->Calls(), (QStringList{QStringLiteral("StopSpeaking"), spoken(target)}));
+            QCOMPARE(h.speech->calls(), (QStringList{QStringLiteral("StopSpeaking"), spoken(target)}));
         } else {
             QCOMPARE(int(h.boxes.size()), 1);
             const harness::Box& box = h.boxes.front();
@@ -250,7 +250,7 @@ private slots:
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(boxesShownWith, QStringList{QStringLiteral("||")});
             QCOMPARE(h->Text1->text(), QString());
-            QCOMPARE(h.speech->Calls(), QStringList());
+            QCOMPARE(h.speech->calls(), QStringList());
         }
         QVERIFY(h.fatals.isEmpty());
     }
@@ -268,10 +268,10 @@ private slots:
         Harness h(db.path());
         h->Form_Load();
         STEP(showActive(h.w.get()));
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         STEP(::search(h.w.get(), QStringLiteral("twin"), Start::SearchButton));
-        QCOMPARE(h.speech->Calls(),
+        QCOMPARE(h.speech->calls(),
                  (QStringList{"StopSpeaking", "Speak:twin,the first", "StopSpeaking", "Speak:twin,the second"}));
         QCOMPARE(h->Text2->toPlainText(), QStringLiteral("the second"));
         QCOMPARE(h->Text3->toPlainText(), QStringLiteral("Sentence 7."));
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(h->Text1->text(), list.back().word);
         STEP(::search(h.w.get(), other.word));
         QCOMPARE(h->Text1->text(), other.word);
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         STEP(click(h->cmdNext));
         QCOMPARE(h->Text1->text(), list[1].word);
@@ -343,7 +343,7 @@ private slots:
         // The held-back tick runs as soon as the event loop gets back, which
         // a click's delivery already lets it do: what is heard is counted
         // from before the box.
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         switch (box) {
         case OpenBox::NotFound: STEP(::search(h.w.get(), QStringLiteral("no such word"))); break;
@@ -362,7 +362,7 @@ private slots:
             QCOMPARE(h->rsWords->State(), 1);
             QCOMPARE(h.speakCalls().size(), box == OpenBox::NotFound ? 2 : 1);
         } else {
-            QCOMPARE(h.speech->Calls(), QStringList());
+            QCOMPARE(h.speech->calls(), QStringList());
             QCOMPARE(h->cnWords->State(), 0);
         }
         QVERIFY(h.fatals.isEmpty());
