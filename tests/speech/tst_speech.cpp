@@ -26,6 +26,7 @@
 #include "speech/Speech.h"
 #include "speech/Synthesizer.h"
 #include "support/FakeSpeech.h"
+#include "support/FileBytes.h"
 #include "support/SpeechTexts.h"
 #include "support/TestDevices.h"
 
@@ -38,10 +39,10 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
+// The 16-bit samples a capture device wrote; none when the file cannot be
+// read.
 std::vector<qint16> readSamples(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = fixture::readBytes(path);
     std::vector<qint16> samples(static_cast<size_t>(bytes.size()) / sizeof(qint16));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
     return samples;
