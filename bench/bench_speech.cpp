@@ -24,7 +24,7 @@
 #include "support/SpeechTexts.h"
 
 using speechtexts::kEntry;
-using speechtexts::LongText;
+using speechtexts::longText;
 
 namespace {
 
@@ -45,13 +45,13 @@ struct Probe {
         QObject::connect(&link, &HelperLink::settledAt, speech.get(), [this](quint64, qint64 ns) { settledAt = ns; });
     }
 
-    void Arm() {
+    void arm() {
         firstAt = 0;
         settledAt = 0;
     }
     // Runs the event loop: the link lives on this thread.
     template <typename Done>
-    static bool Await(Done done) {
+    static bool await(Done done) {
         QElapsedTimer timer;
         timer.start();
         while (!done()) {
@@ -60,19 +60,19 @@ struct Probe {
         }
         return true;
     }
-    bool AwaitFirstSample() {
-        return Await([this] { return firstAt != 0; });
+    bool awaitFirstSample() {
+        return await([this] { return firstAt != 0; });
     }
-    bool AwaitIdle() {
-        return Await([this] { return !speech->isSpeaking(); });
+    bool awaitIdle() {
+        return await([this] { return !speech->isSpeaking(); });
     }
     // Speaks once and waits for it, so the helper, the engine and the
     // device are up.
-    void WarmUp() {
-        Arm();
+    void warmUp() {
+        arm();
         speech->Speak(kEntry);
-        AwaitFirstSample();
-        AwaitIdle();
+        awaitFirstSample();
+        awaitIdle();
     }
 };
 
@@ -81,7 +81,7 @@ struct Probe {
 // percentile of its iterations.
 class Durations {
 public:
-    void Add(Clock::duration d) { samples_.push_back(std::chrono::duration<double>(d).count()); }
+    void add(Clock::duration d) { samples_.push_back(std::chrono::duration<double>(d).count()); }
     void report(benchmark::State& state) {
         if (samples_.empty()) return;
         std::sort(samples_.begin(), samples_.end());
@@ -99,14 +99,14 @@ private:
 
 void BM_Speak(benchmark::State& state) {
     Probe probe;
-    probe.WarmUp();
+    probe.warmUp();
     Durations durations;
     for (auto _ : state) {
         const auto start = Clock::now();
         probe.speech->Speak(kEntry);
         const auto elapsed = Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        durations.Add(elapsed);
+        durations.add(elapsed);
     }
     probe.speech->StopSpeaking();
     durations.report(state);
@@ -115,20 +115,20 @@ BENCHMARK(BM_Speak)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SpeakToFirstSample(benchmark::State& state) {
     Probe probe;
-    probe.WarmUp();
+    probe.warmUp();
     Durations durations;
     for (auto _ : state) {
-        probe.AwaitIdle();
-        probe.Arm();
+        probe.awaitIdle();
+        probe.arm();
         const qint64 start = nowNs();
         probe.speech->Speak(kEntry);
-        if (!probe.AwaitFirstSample()) {
+        if (!probe.awaitFirstSample()) {
             state.SkipWithError("no sound reached the device");
             break;
         }
         const auto elapsed = std::chrono::nanoseconds(probe.firstAt - start);
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        durations.Add(elapsed);
+        durations.add(elapsed);
         probe.speech->StopSpeaking();
     }
     durations.report(state);
@@ -138,16 +138,16 @@ BENCHMARK(BM_SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMicrosecond)
 // StopSpeaking during speech: its cost on the calling thread, or, with
 // `untilSilent`, how long sound can go on after it until the helper has
 // dropped what the device still held.
-void MeasureStop(benchmark::State& state, bool untilSilent) {
+void measureStop(benchmark::State& state, bool untilSilent) {
     Probe probe;
-    probe.WarmUp();
-    const QString text = LongText();
+    probe.warmUp();
+    const QString text = longText();
     Durations durations;
     for (auto _ : state) {
-        probe.AwaitIdle();
-        probe.Arm();
+        probe.awaitIdle();
+        probe.arm();
         probe.speech->Speak(text);
-        if (!probe.AwaitFirstSample()) {
+        if (!probe.awaitFirstSample()) {
             state.SkipWithError("no sound reached the device");
             break;
         }
@@ -156,29 +156,29 @@ void MeasureStop(benchmark::State& state, bool untilSilent) {
         probe.speech->StopSpeaking();
         qint64 end = nowNs();
         if (untilSilent) {
-            probe.AwaitIdle();
+            probe.awaitIdle();
             end = probe.settledAt;
         }
         const auto elapsed = std::chrono::nanoseconds(end - start);
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        durations.Add(elapsed);
+        durations.add(elapsed);
     }
     durations.report(state);
 }
 
-void BM_StopSpeaking(benchmark::State& state) { MeasureStop(state, false); }
+void BM_StopSpeaking(benchmark::State& state) { measureStop(state, false); }
 BENCHMARK(BM_StopSpeaking)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-void BM_StopToSilence(benchmark::State& state) { MeasureStop(state, true); }
+void BM_StopToSilence(benchmark::State& state) { measureStop(state, true); }
 BENCHMARK(BM_StopToSilence)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_DestroyWhileSpeaking(benchmark::State& state) {
-    const QString text = LongText();
+    const QString text = longText();
     Durations durations;
     for (auto _ : state) {
         auto probe = std::make_unique<Probe>();
         probe->speech->Speak(text);
-        if (!probe->AwaitFirstSample()) {
+        if (!probe->awaitFirstSample()) {
             state.SkipWithError("no sound reached the device");
             break;
         }
@@ -186,7 +186,7 @@ void BM_DestroyWhileSpeaking(benchmark::State& state) {
         probe->speech.reset();
         const auto elapsed = Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        durations.Add(elapsed);
+        durations.add(elapsed);
     }
     durations.report(state);
 }

@@ -3,7 +3,6 @@
 // screen, and what window lists show of the splash.
 
 #include <QApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,6 +18,7 @@
 #include "shell/frmBack.h"
 #include "shell/frmSplash.h"
 #include "support/FakeSpeech.h"
+#include "support/FileBytes.h"
 #include "support/Twips.h"
 
 using namespace shell;
@@ -150,15 +150,15 @@ void TestDesign::pictures() {
     QCOMPARE(sizes, (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
 
     // Frame markers: SOF2 for a progressive JPEG, SOF0 for a baseline one.
-    const auto bytes = [](const char* path) {
-        QFile f{QLatin1String(path)};
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
+    const QByteArray splashBytes = fixture::readBytes(QLatin1String(resources::kSplashPicture));
+    const QByteArray aboutBytes = fixture::readBytes(QLatin1String(resources::kAboutPicture));
+    QVERIFY(!splashBytes.isEmpty());
+    QVERIFY(!aboutBytes.isEmpty());
     const QByteArray sof0("\xFF\xC0", 2), sof2("\xFF\xC2", 2);
-    QVERIFY(bytes(resources::kSplashPicture).contains(sof2));
-    QVERIFY(!bytes(resources::kSplashPicture).contains(sof0));
-    QVERIFY(bytes(resources::kAboutPicture).contains(sof0));
-    QVERIFY(!bytes(resources::kAboutPicture).contains(sof2));
+    QVERIFY(splashBytes.contains(sof2));
+    QVERIFY(!splashBytes.contains(sof0));
+    QVERIFY(aboutBytes.contains(sof0));
+    QVERIFY(!aboutBytes.contains(sof2));
 }
 
 // Each centred window lies in the middle of the screen's available area, and

@@ -32,7 +32,7 @@ using namespace shell;
 
 namespace {
 
-QMessageBox* FindNotice() {
+QMessageBox* findNotice() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("speechUnavailableNotice") && w->isVisible())
             return qobject_cast<QMessageBox*>(w);
@@ -40,12 +40,12 @@ QMessageBox* FindNotice() {
     return nullptr;
 }
 
-QString NameOf(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
+QString nameOf(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
 
 // On X: whether `upper` is stacked above `lower` among the screen's
 // top-level windows (-1 where that cannot be told: no X server, or a window
 // not among them).
-int StackedAbove(const QWidget* upper, const QWidget* lower) {
+int stackedAbove(const QWidget* upper, const QWidget* lower) {
 #ifdef WORDLOFT_HAVE_XCB
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return -1;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -95,9 +95,9 @@ void TestNotice::noticeOverSplashMovesOntoStudyWindow() {
 
     frmSplash* splash = forms.showSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    speeches.at(0)->EmitUnavailable(QStringLiteral("no sound device"));
-    QTRY_VERIFY(FindNotice());
-    const QPointer<QMessageBox> notice = FindNotice();
+    speeches.at(0)->emitUnavailable(QStringLiteral("no sound device"));
+    QTRY_VERIFY(findNotice());
+    const QPointer<QMessageBox> notice = findNotice();
     QTRY_COMPARE(QApplication::activeWindow(), notice.data());
 
     // The learner clicks the splash away while the notice is up.
@@ -128,12 +128,12 @@ void TestNotice::noticeOverSplashMovesOntoStudyWindow() {
         question = box ? box->text() : QString();
         focusWindowInQuestion = QApplication::focusWidget() && QApplication::focusWidget()->window() == modal
                                     ? QStringLiteral("question")
-                                    : NameOf(QApplication::focusWidget());
+                                    : nameOf(QApplication::focusWidget());
         noticeShownDuringQuestion = notice && notice->isVisible();
         noticeOnTop = notice && notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         if (notice) {
             QCoreApplication::processEvents();  // the question's raise reaches the server
-            questionAboveNotice = StackedAbove(modal, notice);
+            questionAboveNotice = stackedAbove(modal, notice);
         }
         // "No", by its key: the learner stays.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
@@ -165,7 +165,7 @@ void TestNotice::noticeOverSplashMovesOntoStudyWindow() {
     QTRY_COMPARE(QApplication::activeWindow(), notice.data());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(notice->button(QMessageBox::Ok)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_VERIFY(!FindNotice());
+    QTRY_VERIFY(!findNotice());
     QVERIFY(studyWindow->isVisible());
     QCOMPARE(ended.count(), 0);
 }

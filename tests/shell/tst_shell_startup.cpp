@@ -101,7 +101,7 @@ void TestStartup::splashEnds() {
     const QPointer<frmSplash> splash = h.forms->showSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QCOMPARE(h.speeches.size(), size_t(1));
-    QCOMPARE(h.speeches[0]->Calls(), QStringList{"Speak:Welcome to Tarnwick Wordloft"});
+    QCOMPARE(h.speeches[0]->calls(), QStringList{"Speak:Welcome to Tarnwick Wordloft"});
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(splash->Timer1->interval(), 4500);
     QCOMPARE(QApplication::focusWidget(), splash->Picture1);
@@ -181,7 +181,7 @@ void TestStartup::splashShowsBackdropBeforeUnloading() {
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(!splash->isVisible());
     QVERIFY(!splash->Timer1->isActive());
-    QCOMPARE(welcome->Calls(), (QStringList{"Speak:Welcome to Tarnwick Wordloft", "StopSpeaking"}));
+    QCOMPARE(welcome->calls(), (QStringList{"Speak:Welcome to Tarnwick Wordloft", "StopSpeaking"}));
     // A second end (a key on its way, say) does nothing more.
     splash->Timer1_Timer();
     QCOMPARE(unloaded.count(), 1);
@@ -192,7 +192,7 @@ void TestStartup::splashReportsSpeechUnavailable() {
     Harness h;
     frmSplash* splash = h.forms->showSplash();
     QSignalSpy unloaded(splash, &frmSplash::unloaded);
-    h.speeches[0]->EmitUnavailable(QStringLiteral("no sound device"));
+    h.speeches[0]->emitUnavailable(QStringLiteral("no sound device"));
     const auto findNotice = []() -> QMessageBox* {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() == QLatin1String("speechUnavailableNotice") && w->isVisible())
@@ -238,7 +238,7 @@ void TestStartup::eachWindowLoadedOnce() {
     // The study window's Form_Load ran once: its speech control, the second
     // one made, got its rate once.
     QCOMPARE(h.speeches.size(), size_t(2));
-    QCOMPARE(h.speeches[1]->CallsOf(QStringLiteral("Speed")), QStringList{"Speed:150"});
+    QCOMPARE(h.speeches[1]->callsOf(QStringLiteral("Speed")), QStringList{"Speed:150"});
 }
 
 void TestStartup::backdropBringsStudyWindowToFront_data() {

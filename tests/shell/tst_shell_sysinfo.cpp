@@ -17,7 +17,7 @@ namespace {
 const QByteArray kMsinfo = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const QByteArray kLocation = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
-QByteArray Bytes(std::initializer_list<int> values) {
+QByteArray bytesOf(std::initializer_list<int> values) {
     QByteArray b;
     for (int v : values) b.append(static_cast<char>(v));
     return b;
@@ -41,7 +41,7 @@ struct Rig {
     QStringList startablePrograms;  // the starter succeeds for these only
     Outcome outcome;
 
-    SysInfoPlatform Platform() {
+    SysInfoPlatform platform() {
         SysInfoPlatform p;
         p.registry = registry;
         p.fileLookup = [this](const QString& path) {
@@ -56,7 +56,7 @@ struct Rig {
     }
 
     // Runs StartSysInfo and answers its message box, if one comes.
-    void StartSysInfo(frmAbout& box) {
+    void runStartSysInfo(frmAbout& box) {
         shelltest::ModalAnswer answer([this](QWidget* modal) {
             auto* message = qobject_cast<QMessageBox*>(modal);
             if (!message) return;
@@ -101,14 +101,14 @@ void TestSysInfo::getKeyValue_data() {
     QTest::newRow("REG_SZ without a zero keeps its last character")
         << true << 0 << uint(kRegSz) << QByteArray("C:\\Tools\\x.exe") << true << "C:\\Tools\\x.exe";
     QTest::newRow("REG_SZ one byte, not zero") << true << 0 << uint(kRegSz) << QByteArray("x") << true << "x";
-    QTest::newRow("REG_SZ only a zero") << true << 0 << uint(kRegSz) << Bytes({0}) << true << "";
+    QTest::newRow("REG_SZ only a zero") << true << 0 << uint(kRegSz) << bytesOf({0}) << true << "";
     QTest::newRow("REG_SZ bytes read one character each")
-        << true << 0 << uint(kRegSz) << Bytes({'/', 0xC3, 0xA9, 0}) << true << QString::fromLatin1("/\xC3\xA9");
+        << true << 0 << uint(kRegSz) << bytesOf({'/', 0xC3, 0xA9, 0}) << true << QString::fromLatin1("/\xC3\xA9");
     // n = 4, the fourth character is zero: 02 01 00 remain, read from the
     // last: "0", "1", "2". "&h012" is then formatted as the number it is.
-    QTest::newRow("REG_DWORD 02 01 00 00") << true << 0 << uint(kRegDword) << Bytes({2, 1, 0, 0}) << true << "18";
+    QTest::newRow("REG_DWORD 02 01 00 00") << true << 0 << uint(kRegDword) << bytesOf({2, 1, 0, 0}) << true << "18";
     QTest::newRow("REG_DWORD of more than eight digits stays text")
-        << true << 0 << uint(kRegDword) << Bytes({0x10, 0x20, 0x30, 0x40, 0x50}) << true << "&h5040302010";
+        << true << 0 << uint(kRegDword) << bytesOf({0x10, 0x20, 0x30, 0x40, 0x50}) << true << "&h5040302010";
     QTest::newRow("REG_EXPAND_SZ leaves the text as it was")
         << true << 0 << uint(kRegExpandSz) << QByteArray("%SystemRoot%\\msinfo32.exe", 26) << true << "before";
     QTest::newRow("REG_MULTI_SZ leaves the text as it was")
@@ -133,7 +133,7 @@ void TestSysInfo::getKeyValue() {
     if (present) rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "PATH", type, data);
     else rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "OTHER", kRegSz, "y");
     if (refusal) rig.registry->refuseOpen(kHkeyLocalMachine, kMsinfo, refusal);
-    frmAbout box(rig.Platform());
+    frmAbout box(rig.platform());
 
     QString valueText = QStringLiteral("before");
     const QString keyPath = QString::fromLatin1(kMsinfo);
@@ -150,7 +150,7 @@ void TestSysInfo::getKeyValue() {
 void TestSysInfo::getKeyValueZeroLengthGoesToCaller() {
     Rig rig;
     rig.registry->setValue(kHkeyLocalMachine, kMsinfo, "PATH", kRegSz, QByteArray());
-    frmAbout box(rig.Platform());
+    frmAbout box(rig.platform());
     QString valueText = QStringLiteral("before");
     QVERIFY_THROWS_EXCEPTION(RegistryValueError,
                              box.GetKeyValue(kHkeyLocalMachine, QString::fromLatin1(kMsinfo), "PATH", valueText));
@@ -219,9 +219,9 @@ void TestSysInfo::startSysInfo() {
     rig.existingFiles = existingFiles;
     rig.startablePrograms = startable;
 
-    frmAbout box(rig.Platform());
+    frmAbout box(rig.platform());
     box.show();
-    rig.StartSysInfo(box);
+    rig.runStartSysInfo(box);
 
     QCOMPARE(rig.outcome.lookups, lookups);
     QCOMPARE(rig.outcome.starts, starts);

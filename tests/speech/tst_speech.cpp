@@ -26,29 +26,30 @@
 #include "speech/Speech.h"
 #include "speech/Synthesizer.h"
 #include "support/FakeSpeech.h"
+#include "support/FileBytes.h"
 #include "support/SpeechTexts.h"
 #include "support/TestDevices.h"
 
 using speech::detail::Synthesizer;
 
 using speechtexts::kEntry;
-using speechtexts::LongText;
+using speechtexts::longText;
 
 namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-std::vector<qint16> ReadSamples(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
+// The 16-bit samples a capture device wrote; none when the file cannot be
+// read.
+std::vector<qint16> readSamples(const QString& path) {
+    const QByteArray bytes = fixture::readBytes(path);
     std::vector<qint16> samples(static_cast<size_t>(bytes.size()) / sizeof(qint16));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
     return samples;
 }
 
 // The longest stretch of quiet between the first and the last sound, in ms.
-int LongestInnerQuietMs(const std::vector<qint16>& samples, int sampleRate) {
+int longestInnerQuietMs(const std::vector<qint16>& samples, int sampleRate) {
     constexpr int kQuiet = 500;
     const auto loud = [](qint16 s) { return std::abs(int(s)) >= kQuiet; };
     const auto first = std::find_if(samples.begin(), samples.end(), loud);
@@ -62,14 +63,14 @@ int LongestInnerQuietMs(const std::vector<qint16>& samples, int sampleRate) {
     return int(longest * 1000 / sampleRate);
 }
 
-int Peak(const std::vector<qint16>& samples) {
+int peak(const std::vector<qint16>& samples) {
     int peak = 0;
     for (qint16 s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     return peak;
 }
 
 // Reads whatever the pipe holds now, without waiting.
-qint64 DrainPipe(int fd) {
+qint64 drainPipe(int fd) {
     qint64 total = 0;
     char buffer[65536];
     for (;;) {
@@ -79,7 +80,7 @@ qint64 DrainPipe(int fd) {
     }
 }
 
-std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
+std::unique_ptr<speech::Speech> createOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
     return speech::createSpeech();
 }
@@ -116,7 +117,7 @@ private:
 void TestSpeech::initTestCase() {
     // A reader that goes away must not take the whole test down with it.
     std::signal(SIGPIPE, SIG_IGN);
-    const QString problem = devices_.Set();
+    const QString problem = devices_.set();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     const Synthesizer::Status engine = Synthesizer::start();
@@ -211,7 +212,7 @@ void TestSpeech::commaIsHeardAsPause() {
     constexpr int kPauseMs = 250;
     const auto samples = Synthesizer::synthesizeToBuffer(text.toStdString(), rate);
     QVERIFY(!samples.empty());
-    const int quietMs = LongestInnerQuietMs(samples, Synthesizer::start().sampleRate);
+    const int quietMs = longestInnerQuietMs(samples, Synthesizer::start().sampleRate);
     QVERIFY2((quietMs >= kPauseMs) == pause,
              qPrintable(QStringLiteral("longest quiet inside \"%1\": %2 ms").arg(text).arg(quietMs)));
 }
@@ -228,19 +229,19 @@ void TestSpeech::playbackReachesDevice() {
     const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), rate);
     QVERIFY(!expected.empty());
 
-    auto speech = CreateOn(devices_.NextCapture());
+    auto speech = createOn(devices_.nextCapture());
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     speech->Speed(rate);
     speech->Speak(kEntry);
     QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
 
-    const auto captured = ReadSamples(devices_.CapturePath());
+    const auto captured = readSamples(devices_.capturePath());
     const auto difference = std::abs(qint64(captured.size()) - qint64(expected.size()));
     QVERIFY2(
         difference <= qint64(expected.size()) / 100,
         qPrintable(
             QStringLiteral("%1 samples reached the device, %2 expected").arg(captured.size()).arg(expected.size())));
-    QVERIFY2(Peak(captured) > 1000, "only silence reached the device");
+    QVERIFY2(peak(captured) > 1000, "only silence reached the device");
     QCOMPARE(unavailable.count(), 0);
 }
 
@@ -253,7 +254,7 @@ void TestSpeech::interruptionEndsUtterance_data() {
 
 void TestSpeech::interruptionEndsUtterance() {
     QFETCH(Interruption, interruption);
-    const QString text = LongText();
+    const QString text = longText();
     const qint64 whole = qint64(Synthesizer::synthesizeToBuffer(text.toStdString(), 150).size());
     const qint64 entry = qint64(Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150).size());
     QVERIFY(whole > 0);
@@ -261,15 +262,15 @@ void TestSpeech::interruptionEndsUtterance() {
 
     // The reader must exist before the device opens the pipe for writing,
     // and must outlive the speech object, which writes to it until closed.
-    const int reader = ::open(QFile::encodeName(devices_.PipePath()).constData(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(QFile::encodeName(devices_.pipePath()).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
     const auto closeReader = qScopeGuard([reader] { ::close(reader); });
 
-    auto speech = CreateOn("tarnwick_pipe");
+    auto speech = createOn("tarnwick_pipe");
     speech->Speed(150);
     speech->Speak(text);
     qint64 bytes = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader)) > 0, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT((bytes += drainPipe(reader)) > 0, kTimeoutMs);
     // The pipe is not read again until after the interruption, so the
     // utterance is held up in the middle.
     QVERIFY(speech->isSpeaking());
@@ -279,8 +280,8 @@ void TestSpeech::interruptionEndsUtterance() {
     case Interruption::Disable: speech->SpeechEnabled(0); break;
     case Interruption::Replace: speech->Speak(kEntry); break;
     }
-    QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader), !speech->isSpeaking()), kTimeoutMs);
-    bytes += DrainPipe(reader);
+    QTRY_VERIFY_WITH_TIMEOUT((bytes += drainPipe(reader), !speech->isSpeaking()), kTimeoutMs);
+    bytes += drainPipe(reader);
 
     const qint64 frames = bytes / qint64(sizeof(qint16));
     QVERIFY2(frames < whole / 4, qPrintable(QStringLiteral("%1 of %2 samples were played").arg(frames).arg(whole)));
@@ -291,7 +292,7 @@ void TestSpeech::interruptionEndsUtterance() {
 }
 
 void TestSpeech::disabledWritesNothing() {
-    auto speech = CreateOn(devices_.NextCapture());
+    auto speech = createOn(devices_.nextCapture());
     speech->SpeechEnabled(0);
     speech->Speak(kEntry);
     QVERIFY(!speech->isSpeaking());
@@ -304,7 +305,7 @@ void TestSpeech::disabledWritesNothing() {
     speech->Speed(150);
     speech->Speak(kEntry);
     QTRY_VERIFY_WITH_TIMEOUT(!speech->isSpeaking(), kTimeoutMs);
-    const auto captured = ReadSamples(devices_.CapturePath());
+    const auto captured = readSamples(devices_.capturePath());
     const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150);
     QVERIFY(!expected.empty());
     QVERIFY2(
@@ -313,7 +314,7 @@ void TestSpeech::disabledWritesNothing() {
 }
 
 void TestSpeech::missingDeviceReportedOnce() {
-    auto speech = CreateOn("tarnwick_no_such_device");
+    auto speech = createOn("tarnwick_no_such_device");
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     QThread* deliveredOn = nullptr;
     connect(speech.get(), &speech::Speech::unavailable, this,
@@ -342,11 +343,11 @@ void TestSpeech::fakeRecordsCallsInOrder() {
     fake.StopSpeaking();
     fake.Speak(kEntry);
     fake.SpeechEnabled(65535);
-    QCOMPARE(fake.Calls(), QStringList({"Speed:150", "SpeechEnabled:0", "StopSpeaking",
+    QCOMPARE(fake.calls(), QStringList({"Speed:150", "SpeechEnabled:0", "StopSpeaking",
                                         "Speak:ubiquitous,present everywhere", "SpeechEnabled:65535"}));
-    QCOMPARE(fake.CallsOf(QStringLiteral("Speak")), QStringList({"Speak:ubiquitous,present everywhere"}));
-    QCOMPARE(fake.CallsOf(QStringLiteral("SpeechEnabled")), QStringList({"SpeechEnabled:0", "SpeechEnabled:65535"}));
-    QCOMPARE(fake.LastCall(), QStringLiteral("SpeechEnabled:65535"));
+    QCOMPARE(fake.callsOf(QStringLiteral("Speak")), QStringList({"Speak:ubiquitous,present everywhere"}));
+    QCOMPARE(fake.callsOf(QStringLiteral("SpeechEnabled")), QStringList({"SpeechEnabled:0", "SpeechEnabled:65535"}));
+    QCOMPARE(fake.lastCall(), QStringLiteral("SpeechEnabled:65535"));
 }
 
 QTEST_GUILESS_MAIN(TestSpeech)

@@ -34,13 +34,13 @@ using speech::detail::HelperLink;
 using speech::detail::Synthesizer;
 
 using speechtexts::kEntry;
-using speechtexts::LongText;
+using speechtexts::longText;
 
 namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-qint64 DrainPipe(int fd) {
+qint64 drainPipe(int fd) {
     qint64 total = 0;
     char buffer[65536];
     for (;;) {
@@ -52,7 +52,7 @@ qint64 DrainPipe(int fd) {
 
 // Gone, or a zombie waiting for whoever reaps it: either way no longer
 // running or holding anything.
-bool ProcessEnded(qint64 pid) {
+bool processEnded(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return true;
     const QByteArray line = stat.readAll();
@@ -60,7 +60,7 @@ bool ProcessEnded(qint64 pid) {
     return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
-std::unique_ptr<speech::Speech> CreateOn(const QByteArray& device) {
+std::unique_ptr<speech::Speech> createOn(const QByteArray& device) {
     qputenv("TARNWICK_ALSA_DEVICE", device);
     return speech::createSpeech();
 }
@@ -69,11 +69,11 @@ enum class Fault { Segv, Kill, Stop };
 
 // The child mode of this executable: a program that speaks and then dies
 // without a chance to clean up. Prints its helper's process id.
-int RunDyingProgram(int argc, char** argv) {
+int runDyingProgram(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    auto speech = CreateOn("null");
+    auto speech = createOn("null");
     HelperLink& link = HelperLink::instance();
-    speech->Speak(LongText());
+    speech->Speak(longText());
     QElapsedTimer timer;
     timer.start();
     while (link.helperPid() <= 0 && timer.elapsed() < kTimeoutMs)
@@ -107,14 +107,14 @@ private Q_SLOTS:
 private:
     // Speaks one entry and checks that the whole of it reached the device
     // the instance was made for.
-    void VerifyHeard(speech::Speech& speech);
+    void verifyHeard(speech::Speech& speech);
 
     TestDevices devices_;
 };
 
 void TestSpeechHelper::initTestCase() {
     std::signal(SIGPIPE, SIG_IGN);
-    const QString problem = devices_.Set();
+    const QString problem = devices_.set();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY2(Synthesizer::start().ready, Synthesizer::start().error.c_str());
 }
@@ -123,14 +123,14 @@ void TestSpeechHelper::init() { HelperLink::instance().resetForTest(); }
 
 void TestSpeechHelper::cleanup() { qunsetenv("LD_LIBRARY_PATH"); }
 
-void TestSpeechHelper::VerifyHeard(speech::Speech& speech) {
+void TestSpeechHelper::verifyHeard(speech::Speech& speech) {
     const auto expected = Synthesizer::synthesizeToBuffer(kEntry.toStdString(), 150);
     QVERIFY(!expected.empty());
     speech.Speed(150);
     speech.Speak(kEntry);
     QVERIFY(speech.isSpeaking());
     QTRY_VERIFY_WITH_TIMEOUT(!speech.isSpeaking(), kTimeoutMs);
-    const qint64 frames = QFileInfo(devices_.CapturePath()).size() / qint64(sizeof(qint16));
+    const qint64 frames = QFileInfo(devices_.capturePath()).size() / qint64(sizeof(qint16));
     QVERIFY2(std::abs(frames - qint64(expected.size())) <= qint64(expected.size()) / 100,
              qPrintable(QStringLiteral("%1 samples heard, the entry has %2").arg(frames).arg(expected.size())));
 }
@@ -145,16 +145,16 @@ void TestSpeechHelper::faultIsToldOnceAndHealed_data() {
 void TestSpeechHelper::faultIsToldOnceAndHealed() {
     QFETCH(Fault, fault);
     HelperLink& link = HelperLink::instance();
-    const int reader = ::open(QFile::encodeName(devices_.PipePath()).constData(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(QFile::encodeName(devices_.pipePath()).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
     const auto closeReader = qScopeGuard([reader] { ::close(reader); });
 
-    auto speech = CreateOn("tarnwick_pipe");
+    auto speech = createOn("tarnwick_pipe");
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     speech->Speed(150);
-    speech->Speak(LongText());
+    speech->Speak(longText());
     qint64 bytes = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((bytes += DrainPipe(reader)) > 0, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT((bytes += drainPipe(reader)) > 0, kTimeoutMs);
     QVERIFY(speech->isSpeaking());
     const pid_t pid = link.helperPid();
     QVERIFY(pid > 0);
@@ -167,7 +167,7 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         // Requests keep coming while the helper is frozen, far more than its
         // socket holds: each returns at once, and only the newest is kept.
-        const QString big = LongText().repeated(20);
+        const QString big = longText().repeated(20);
         for (int i = 0; i < 400; ++i) {
             speech->Speak(big);
             speech->StopSpeaking();
@@ -183,13 +183,13 @@ void TestSpeechHelper::faultIsToldOnceAndHealed() {
 
     QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, kTimeoutMs);
     QVERIFY(!speech->isSpeaking());
-    QTRY_VERIFY_WITH_TIMEOUT(ProcessEnded(pid), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), kTimeoutMs);
     QCOMPARE(link.helperPid(), pid_t(-1));
 
     // The next word starts a new helper and is heard whole; nothing more
     // is told.
-    auto next = CreateOn(devices_.NextCapture());
-    VerifyHeard(*next);
+    auto next = createOn(devices_.nextCapture());
+    verifyHeard(*next);
     QVERIFY(link.helperPid() != pid);
     QCoreApplication::processEvents();
     QCOMPARE(unavailable.count(), 1);
@@ -232,7 +232,7 @@ void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed() {
     copy.close();
 
     qputenv("LD_LIBRARY_PATH", QFile::encodeName(damaged.path()));
-    auto speech = CreateOn(devices_.NextCapture());
+    auto speech = createOn(devices_.nextCapture());
     QSignalSpy unavailable(speech.get(), &speech::Speech::unavailable);
     speech->Speak(kEntry);
     QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, kTimeoutMs);
@@ -241,16 +241,16 @@ void TestSpeechHelper::damagedVoiceIsToldOnceAndHealed() {
 
     // Mended, the next word is heard.
     qunsetenv("LD_LIBRARY_PATH");
-    VerifyHeard(*speech);
+    verifyHeard(*speech);
     QCOMPARE(unavailable.count(), 1);
 }
 
 void TestSpeechHelper::threeFailuresInAMinuteSilenceTheRun() {
     HelperLink& link = HelperLink::instance();
     QSignalSpy started(&link, &HelperLink::helperStarted);
-    auto speech = CreateOn("null");
+    auto speech = createOn("null");
     for (int failure = 1; failure <= HelperLink::kMaxFailures; ++failure) {
-        speech->Speak(LongText());
+        speech->Speak(longText());
         QTRY_VERIFY_WITH_TIMEOUT(link.helperPid() > 0, kTimeoutMs);
         const pid_t pid = link.helperPid();
         QCOMPARE(::kill(pid, SIGKILL), 0);
@@ -263,7 +263,7 @@ void TestSpeechHelper::threeFailuresInAMinuteSilenceTheRun() {
     speech->Speak(kEntry);
     QVERIFY(!speech->isSpeaking());
     speech->StopSpeaking();
-    auto another = CreateOn("null");
+    auto another = createOn("null");
     another->Speak(kEntry);
     QVERIFY(!another->isSpeaking());
     QCoreApplication::processEvents();
@@ -273,15 +273,15 @@ void TestSpeechHelper::threeFailuresInAMinuteSilenceTheRun() {
 
 void TestSpeechHelper::helperHoldsOnlyWhatItNeeds() {
     // A descriptor of the program's that would survive exec.
-    const QByteArray marker = QFile::encodeName(devices_.FilePath(QStringLiteral("program-file")));
+    const QByteArray marker = QFile::encodeName(devices_.filePath(QStringLiteral("program-file")));
     const int open = ::open(marker.constData(), O_CREAT | O_RDWR, 0600);
     QVERIFY(open >= 0);
     const auto closeIt = qScopeGuard([open] { ::close(open); });
 
     HelperLink& link = HelperLink::instance();
     QSignalSpy sounding(&link, &HelperLink::firstSamples);
-    auto speech = CreateOn("null");
-    speech->Speak(LongText());
+    auto speech = createOn("null");
+    speech->Speak(longText());
     // Sound is being made: the helper has set itself up.
     QTRY_VERIFY_WITH_TIMEOUT(sounding.count() > 0, kTimeoutMs);
     const pid_t pid = link.helperPid();
@@ -324,7 +324,7 @@ void TestSpeechHelper::helperEndsWithProgram() {
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     const qint64 helper = program.readAllStandardOutput().trimmed().toLongLong();
     QVERIFY2(helper > 0, "the dying program had no helper");
-    QTRY_VERIFY_WITH_TIMEOUT(ProcessEnded(helper), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(processEnded(helper), kTimeoutMs);
 }
 
 // A bounded fuzz run: texts no word list holds, through the real helper.
@@ -380,7 +380,7 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
 
     HelperLink& link = HelperLink::instance();
     QSignalSpy started(&link, &HelperLink::helperStarted);
-    auto speech = CreateOn("null");
+    auto speech = createOn("null");
     int spoken = 0;
     int givenUp = 0;
     for (const QString& text : std::as_const(texts)) {
@@ -405,12 +405,12 @@ void TestSpeechHelper::oddTextsNeverTakeTheProgramDown() {
 
     // The helper that is left (or a new one) speaks an ordinary entry.
     if (link.givenUp()) link.resetForTest();
-    auto after = CreateOn(devices_.NextCapture());
-    VerifyHeard(*after);
+    auto after = createOn(devices_.nextCapture());
+    verifyHeard(*after);
 }
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsEmpty("TST_SPEECH_HELPER_CHILD")) return RunDyingProgram(argc, argv);
+    if (!qEnvironmentVariableIsEmpty("TST_SPEECH_HELPER_CHILD")) return runDyingProgram(argc, argv);
     QCoreApplication app(argc, argv);
     TestSpeechHelper test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -18,28 +18,7 @@
 #include "study/frmTWLF.h"
 #include "support/FakeSpeech.h"
 
-// tst_study_search_close names the fatal handler by its former place; this
-// keeps it building until it names forms::setFatalHandler.
-namespace study {
-inline void SetFatalHandler(std::function<void(const QString&)> handler) { forms::setFatalHandler(std::move(handler)); }
-}  // namespace study
-
 namespace harness {
-
-// The study window with the About button's request answered by a test.
-class Window : public study::frmTWLF {
-public:
-    using study::frmTWLF::frmTWLF;
-    // Runs `answer` where the About box would be shown, while the window
-    // counts it as one of its boxes.
-    void setAboutHook(std::function<void()> answer) {
-        disconnect(about_);
-        about_ = connect(this, &study::frmTWLF::aboutRequested, this, std::move(answer));
-    }
-
-private:
-    QMetaObject::Connection about_;
-};
 
 struct Box {
     QMessageBox::Icon icon;
@@ -50,7 +29,7 @@ struct Box {
 };
 
 struct Harness {
-    std::unique_ptr<Window> w;
+    std::unique_ptr<study::frmTWLF> w;
     FakeSpeech* speech = nullptr;
     std::vector<Box> boxes;
     QStringList fatals;
@@ -67,7 +46,7 @@ struct Harness {
     explicit Harness(const QString& folder = QString()) {
         auto fake = std::make_unique<FakeSpeech>();
         speech = fake.get();
-        w = std::make_unique<Window>(std::move(fake));
+        w = std::make_unique<study::frmTWLF>(std::move(fake));
         if (!folder.isEmpty()) w->setDataFolder(folder);
         QObject::connect(w.get(), &study::frmTWLF::backdropRequested, [this] { ++backdropShown; });
         QObject::connect(w.get(), &study::frmTWLF::backdropUnloadRequested, [this] {
@@ -85,8 +64,8 @@ struct Harness {
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    Window* operator->() const { return w.get(); }
-    QStringList speakCalls() const { return speech->CallsOf(QStringLiteral("Speak")); }
+    study::frmTWLF* operator->() const { return w.get(); }
+    QStringList speakCalls() const { return speech->callsOf(QStringLiteral("Speak")); }
 };
 
 struct Word {

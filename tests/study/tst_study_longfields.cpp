@@ -76,7 +76,7 @@ private slots:
         h->show();
         h->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.w.get()));
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         // The learner steps on with ">".
         h->cmdNext->setFocus();
@@ -88,7 +88,7 @@ private slots:
         checkShown(h->Text2->toPlainText(), meaning, "meaning");
         checkShown(h->Text3->toPlainText(), sentence, "sentence");
         // What is spoken is what is shown.
-        QCOMPARE(h.speech->Calls(),
+        QCOMPARE(h.speech->calls(),
                  (QStringList{QStringLiteral("StopSpeaking"), QStringLiteral("Speak:") + h->Text1->text() +
                                                                   QLatin1Char(',') + h->Text2->toPlainText()}));
         QVERIFY(h.fatals.isEmpty());

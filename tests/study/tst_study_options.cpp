@@ -82,11 +82,11 @@ private slots:
         h->Form_Load();
         apply(h->cmbOM, QStringLiteral("Auto Scroll"), Event::Choice);
         QVERIFY(h->Timer1->isActive());
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         apply(h->cmbInterval, text, event);
         // Speed first, then the interval; the timer keeps running.
-        QCOMPARE(h.speech->Calls(), QStringList{QStringLiteral("Speed:%1").arg(speed)});
+        QCOMPARE(h.speech->calls(), QStringList{QStringLiteral("Speed:%1").arg(speed)});
         QCOMPARE(h->Timer1->interval(), interval);
         QVERIFY(h->Timer1->isActive());
         QVERIFY(h.fatals.isEmpty());
@@ -122,10 +122,10 @@ private slots:
         apply(h->cmbOM, QStringLiteral("Auto Scroll"), Event::Choice);
         apply(h->cmbInterval, before, Event::Choice);
         h->cmbInterval->lineEdit()->end(false);
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         press(h.w.get(), h->cmbInterval, Qt::Key(key));
-        QCOMPARE(h.speech->Calls(), speeds);
+        QCOMPARE(h.speech->calls(), speeds);
         QCOMPARE(h->Timer1->interval(), interval);
         QCOMPARE(h->cmbInterval->currentText(), after);
     }
@@ -195,10 +195,10 @@ private slots:
         type(h.w.get(), text);
         QCOMPARE(combo->currentText(), text);
         const QString shown = h->Text1->text();
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         QTest::keyClick(h->windowHandle(), Qt::Key_End);
-        QStringList speechCalls = h.speech->Calls();
+        QStringList speechCalls = h.speech->calls();
         speechCalls.removeAll(QStringLiteral("StopSpeaking"));
         for (auto it = speechCalls.begin(); it != speechCalls.end();)
             it = it->startsWith(QLatin1String("Speak:")) ? speechCalls.erase(it) : it + 1;
@@ -238,25 +238,25 @@ private slots:
         apply(h->cmbInterval, QStringLiteral("Medium"), Event::Choice);
         apply(h->cmbOM, QStringLiteral("Manual Scroll"), Event::Choice);
         QVERIFY(!h->Timer1->isActive());
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         apply(h->cmbOM, text, event);
         QCOMPARE(h->Timer1->isActive(), automatic);
         QCOMPARE(h->cmbInterval->isEnabled(), automatic);
         QCOMPARE(h->cmbInterval->currentText(), automatic ? QStringLiteral("Slow") : QString());
         QCOMPARE(h->Timer1->interval(), 8000);
-        QCOMPARE(h.speech->Calls(), QStringList());  // the pace handler did not run
+        QCOMPARE(h.speech->calls(), QStringList());  // the pace handler did not run
     }
 
     void firstAutoScrollKeepsTheDesignedInterval() {
         Harness h;
         h->Form_Load();
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
         apply(h->cmbOM, QStringLiteral("Auto Scroll"), Event::Choice);
         QCOMPARE(h->cmbInterval->currentText(), QStringLiteral("Slow"));
         QCOMPARE(h->Timer1->interval(), 5000);
         QVERIFY(h->Timer1->isActive());
-        QCOMPARE(h.speech->Calls(), QStringList());
+        QCOMPARE(h.speech->calls(), QStringList());
         // Each tick steps on.
         QMetaObject::invokeMethod(h->Timer1, "timeout");
         QCOMPARE(h->Label9->text(), QStringLiteral("2 to 40"));
@@ -291,7 +291,7 @@ private slots:
         h->cmdNext->click();
         h->cmdNext->click();
         QCOMPARE(h->Label9->text(), QStringLiteral("3 to 40"));
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         h->cmbWL->setCurrentIndex(index);
         if (index < 0) h->cmbWL->setEditText(QStringLiteral("WordList 1"));
@@ -341,7 +341,7 @@ private slots:
         h->cmbWL->setCurrentIndex(1);
         emit h->cmbWL->activated(1);
         h->cmdNext->click();
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         for (Event event : {Event::Choice, Event::Key}) {
             apply(h->cmbDifficultyLevel, level, event);
@@ -375,9 +375,9 @@ private slots:
         Harness h;
         h->Form_Load();
         for (Event event : {Event::Choice, Event::Key}) {
-            h.speech->ClearCalls();
+            h.speech->clearCalls();
             apply(h->cmbDictation, text, event);
-            QCOMPARE(h.speech->Calls(), QStringList{call});
+            QCOMPARE(h.speech->calls(), QStringList{call});
         }
     }
 

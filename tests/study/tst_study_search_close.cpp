@@ -1,9 +1,14 @@
 // Looking a word up, and leaving the program.
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -11,6 +16,8 @@
 #include <QtTest>
 
 #include "StudyHarness.h"
+#include "forms/Fatal.h"
+#include "shell/ModalAnswer.h"
 #include "support/FixtureDb.h"
 
 using harness::Harness;
@@ -19,15 +26,143 @@ namespace {
 
 QString spoken(const harness::Word& w) { return QStringLiteral("Speak:") + w.word + QLatin1Char(',') + w.meaning; }
 
-void search(study::frmTWLF* w, const QString& text) {
-    w->txtSearch->setText(text);
-    w->cmdSea->click();
+// Ends the test function when a step that checks as it goes has failed, so
+// that no later step runs on a window in an unknown state.
+#define STEP(call)                              \
+    do {                                        \
+        call;                                   \
+        if (QTest::currentTestFailed()) return; \
+    } while (false)
+
+// The window shown and active, as the learner has it in front of them.
+void showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// A left click at the middle of `control`, given to its window the way the
+// window system gives it: the window hands it to whatever lies under that
+// point, which has to be the control (or a part of it, such as a selector's
+// field).
+void click(QWidget* control) {
+    QWidget* window = control->window();
+    QVERIFY(window->isVisible());
+    const QPoint at = control->mapTo(window, control->rect().center());
+    QWidget* under = window->childAt(at);
+    QVERIFY2(under == control || control->isAncestorOf(under),
+             qPrintable(control->objectName() + QStringLiteral(" is not under the pointer")));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A key pressed on the keyboard: it goes to the focused widget.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, key, modifiers);
+}
+
+// Text typed letter by letter into the focused widget.
+void type(const QString& text) {
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClicks(focused, text);
+}
+
+// How the learner starts the search once the word is typed.
+enum class Start { Enter, SearchButton, AccessKey };
+
+// Looks `text` up the way the learner does: a click in the search box, what
+// it held selected and removed, the word typed, and the search started.
+void search(study::frmTWLF* w, const QString& text, Start start = Start::Enter) {
+    STEP(click(w->txtSearch));
+    QCOMPARE(QApplication::focusWidget(), w->txtSearch);
+    STEP(press(Qt::Key_A, Qt::ControlModifier));
+    STEP(press(Qt::Key_Backspace));
+    QCOMPARE(w->txtSearch->text(), QString());
+    STEP(type(text));
+    QCOMPARE(w->txtSearch->text(), text);
+    switch (start) {
+    case Start::Enter:
+        // The search button is the window's default button.
+        press(Qt::Key_Return);
+        break;
+    case Start::SearchButton: click(w->cmdSea); break;
+    case Start::AccessKey:
+        // Alt+S presses the button the way a click does, which completes a
+        // moment later.
+        STEP(press(Qt::Key_S, Qt::AltModifier));
+        QVERIFY(w->cmdSea->isDown());
+        QTRY_VERIFY(!w->cmdSea->isDown());
+        break;
+    }
+}
+
+// Chooses `entry` of a selector with the keyboard: a click in its field
+// gives it the focus, and each Down moves the choice one entry on (and is
+// the selector's choice event) until the entry is chosen.
+void choose(QComboBox* combo, const QString& entry) {
+    const int target = combo->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY(target >= 0);
+    STEP(click(combo));
+    QCOMPARE(QApplication::focusWidget(), combo);
+    QVERIFY(combo->currentIndex() <= target);
+    while (combo->currentIndex() < target) {
+        const int before = combo->currentIndex();
+        STEP(press(Qt::Key_Down));
+        QCOMPARE(combo->currentIndex(), before + 1);
+    }
+    QCOMPARE(combo->currentText(), entry);
 }
 
 void turnOnAutoScroll(study::frmTWLF* w) {
-    w->cmbOM->setCurrentIndex(1);
-    emit w->cmbOM->activated(1);
+    STEP(choose(w->cmbOM, QStringLiteral("Auto Scroll")));
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->cmbInterval->currentText(), QStringLiteral("Slow"));
 }
+
+// A key pressed while the box `window` is up: it goes to the box's focused
+// widget. False when the focus is not in that box.
+bool pressIn(QWidget* window, Qt::Key key) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window) return false;
+    QTest::keyClick(focused, key);
+    return true;
+}
+
+// Answers the next modal box from inside its own loop with the keys or
+// clicks of `answer`. A box that the answer leaves open is closed here and
+// remembered, so that a wrong answer fails the test instead of holding it
+// for ever.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(std::function<void(QMessageBox*)> answer)
+        : answer_(std::move(answer)), modal_([this](QWidget* modal) {
+              if (auto* box = qobject_cast<QMessageBox*>(modal)) answer_(box);
+              auto* dialog = qobject_cast<QDialog*>(modal);
+              if (dialog && dialog->isVisible()) {
+                  leftOpen_ = true;
+                  dialog->done(0);
+              }
+          }) {}
+    bool answered() const { return modal_.answered(); }
+    bool leftOpen() const { return leftOpen_; }
+
+private:
+    std::function<void(QMessageBox*)> answer_;
+    bool leftOpen_ = false;
+    shelltest::ModalAnswer modal_;
+};
+
+// A fatal failure of a window built without the harness fails the test.
+struct FatalFails {
+    FatalFails() {
+        forms::setFatalHandler([](const QString& message) { QFAIL(qPrintable(message)); });
+    }
+    ~FatalFails() { forms::setFatalHandler({}); }
+    FatalFails(const FatalFails&) = delete;
+    FatalFails& operator=(const FatalFails&) = delete;
+};
 
 // How the search text differs from a stored word.
 enum class Typed { Exactly, InCapitals, WithATrailingBlank, WithALeadingBlank, Nothing };
@@ -81,16 +216,17 @@ private slots:
 
         Harness h;
         h->Form_Load();
-        h->cmdNext->click();
+        STEP(showActive(h.w.get()));
+        STEP(click(h->cmdNext));
         QStringList boxesShownWith;
         h.answer = [&](const harness::Box&) {
             boxesShownWith << h->Text1->text() + QLatin1Char('|') + h->Text2->toPlainText() + QLatin1Char('|') +
                                   h->Text3->toPlainText();
             return QMessageBox::Ok;
         };
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
-        ::search(h.w.get(), text);
+        STEP(::search(h.w.get(), text));
 
         QVERIFY(h->Label9->isHidden());
         QCOMPARE(h->rsWords->State(), 0);
@@ -103,7 +239,7 @@ private slots:
             QVERIFY(h.boxes.empty());
             QCOMPARE(h->Text1->text(), target.word);
             QCOMPARE(h->Text2->toPlainText(), target.meaning);
-            QCOMPARE(h.speech->Calls(), (QStringList{QStringLiteral("StopSpeaking"), spoken(target)}));
+            QCOMPARE(h.speech->calls(), (QStringList{QStringLiteral("StopSpeaking"), spoken(target)}));
         } else {
             QCOMPARE(int(h.boxes.size()), 1);
             const harness::Box& box = h.boxes.front();
@@ -114,7 +250,7 @@ private slots:
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(boxesShownWith, QStringList{QStringLiteral("||")});
             QCOMPARE(h->Text1->text(), QString());
-            QCOMPARE(h.speech->Calls(), QStringList());
+            QCOMPARE(h.speech->calls(), QStringList());
         }
         QVERIFY(h.fatals.isEmpty());
     }
@@ -131,17 +267,18 @@ private slots:
         QVERIFY(db.error().isEmpty());
         Harness h(db.path());
         h->Form_Load();
-        h.speech->ClearCalls();
+        STEP(showActive(h.w.get()));
+        h.speech->clearCalls();
 
-        ::search(h.w.get(), QStringLiteral("twin"));
-        QCOMPARE(h.speech->Calls(),
+        STEP(::search(h.w.get(), QStringLiteral("twin"), Start::SearchButton));
+        QCOMPARE(h.speech->calls(),
                  (QStringList{"StopSpeaking", "Speak:twin,the first", "StopSpeaking", "Speak:twin,the second"}));
         QCOMPARE(h->Text2->toPlainText(), QStringLiteral("the second"));
         QCOMPARE(h->Text3->toPlainText(), QStringLiteral("Sentence 7."));
         QCOMPARE(h->Label9->text(), QStringLiteral("1 to 2"));
         QVERIFY(h->Label9->isHidden());
 
-        ::search(h.w.get(), QStringLiteral("w9"));
+        STEP(::search(h.w.get(), QStringLiteral("w9"), Start::AccessKey));
         QCOMPARE(h->Text1->text(), QStringLiteral("w9"));
         QCOMPARE(h->rsWords->State(), 0);
         QVERIFY(h.boxes.empty());
@@ -153,14 +290,15 @@ private slots:
         const auto other = harness::wordsOf(harness::programFolder(), QStringLiteral("ID = 1234")).front();
         Harness h;
         h->Form_Load();
-        h->cmbWL->setCurrentIndex(1);
-        emit h->cmbWL->activated(1);
-        h->Command4->click();
-        ::search(h.w.get(), other.word);
+        STEP(showActive(h.w.get()));
+        STEP(choose(h->cmbWL, QStringLiteral("WordList2")));
+        STEP(click(h->Command4));
+        QCOMPARE(h->Text1->text(), list.back().word);
+        STEP(::search(h.w.get(), other.word));
         QCOMPARE(h->Text1->text(), other.word);
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
-        h->cmdNext->click();
+        STEP(click(h->cmdNext));
         QCOMPARE(h->Text1->text(), list[1].word);
         QCOMPARE(h->Label9->text(), QStringLiteral("2 to 40"));
         QVERIFY(!h->Label9->isHidden());
@@ -185,7 +323,8 @@ private slots:
         const auto list = harness::wordsOf(harness::programFolder(), QStringLiteral("ID between 1 and 40"));
         Harness h;
         h->Form_Load();
-        turnOnAutoScroll(h.w.get());
+        STEP(showActive(h.w.get()));
+        STEP(turnOnAutoScroll(h.w.get()));
         bool unchangedDuringBox = false;
         auto tickTwice = [&] {
             const QString before = h->Text1->text() + QLatin1Char('|') + h->Label9->text();
@@ -198,16 +337,22 @@ private slots:
             if (!b.buttons.testFlag(QMessageBox::Yes)) return QMessageBox::Ok;
             return box == OpenBox::QuitAnsweredYes ? QMessageBox::Yes : QMessageBox::No;
         };
-        h->setAboutHook(tickTwice);
+        // Where the About box would be shown, while the window counts it as
+        // one of its boxes.
+        connect(h.w.get(), &study::frmTWLF::aboutRequested, h.w.get(), tickTwice);
+        // The held-back tick runs as soon as the event loop gets back, which
+        // a click's delivery already lets it do: what is heard is counted
+        // from before the box.
+        h.speech->clearCalls();
 
         switch (box) {
-        case OpenBox::NotFound: ::search(h.w.get(), QStringLiteral("no such word")); break;
-        case OpenBox::About: h->Command2->click(); break;
+        case OpenBox::NotFound: STEP(::search(h.w.get(), QStringLiteral("no such word"))); break;
+        case OpenBox::About: STEP(click(h->Command2)); break;
         case OpenBox::QuitAnsweredNo:
-        case OpenBox::QuitAnsweredYes: h->Command3->click(); break;
+        case OpenBox::QuitAnsweredYes: STEP(click(h->Command3)); break;
         }
+        QCOMPARE(int(h.boxes.size()), box == OpenBox::About ? 0 : 1);
         QVERIFY(unchangedDuringBox);
-        h.speech->ClearCalls();
 
         QCoreApplication::processEvents();
         if (steps) {
@@ -217,7 +362,7 @@ private slots:
             QCOMPARE(h->rsWords->State(), 1);
             QCOMPARE(h.speakCalls().size(), box == OpenBox::NotFound ? 2 : 1);
         } else {
-            QCOMPARE(h.speech->Calls(), QStringList());
+            QCOMPARE(h.speech->calls(), QStringList());
             QCOMPARE(h->cnWords->State(), 0);
         }
         QVERIFY(h.fatals.isEmpty());
@@ -226,8 +371,9 @@ private slots:
     void aSearchThatCannotReadTheDatabaseEndsTheProgram() {
         Harness h;
         h->Form_Load();
+        STEP(showActive(h.w.get()));
         h->cnWords->Close();
-        ::search(h.w.get(), QStringLiteral("anything"));
+        STEP(::search(h.w.get(), QStringLiteral("anything")));
         QCOMPARE(h.fatals.size(), 1);
         QVERIFY(h.boxes.empty());
     }
@@ -260,12 +406,13 @@ private slots:
         const auto found = harness::wordsOf(harness::programFolder(), QStringLiteral("ID = 77")).front();
         Harness h;
         h->Form_Load();
-        h->show();
-        h->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.w.get()));
-        turnOnAutoScroll(h.w.get());
-        h->cmdNext->click();
-        if (afterSearch) ::search(h.w.get(), found.word);
+        STEP(showActive(h.w.get()));
+        STEP(turnOnAutoScroll(h.w.get()));
+        STEP(click(h->cmdNext));
+        if (afterSearch) {
+            STEP(::search(h.w.get(), found.word));
+            QCOMPARE(h->Text1->text(), found.word);
+        }
         const QString word = h->Text1->text();
         const QString label = h->Label9->text();
         int closedBeforeBackdrop = -1;
@@ -273,20 +420,22 @@ private slots:
         h.answer = [&](const harness::Box&) { return yes ? QMessageBox::Yes : QMessageBox::No; };
 
         switch (source) {
-        case QuitBy::ExitButton: h->Command3->click(); break;
+        case QuitBy::ExitButton: STEP(click(h->Command3)); break;
         case QuitBy::AltX:
             // The access key presses the button the way a click does, which
             // completes a moment later.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+            STEP(press(Qt::Key_X, Qt::AltModifier));
             QTRY_COMPARE(int(h.boxes.size()), 1);
             break;
         case QuitBy::Esc:
-            h->Text1->setFocus();
-            QTest::keyClick(h->Text1, Qt::Key_Escape);
+            STEP(click(h->Text1));
+            QCOMPARE(QApplication::focusWidget(), h->Text1);
+            STEP(press(Qt::Key_Escape));
             break;
         case QuitBy::EscInASelector:
-            h->cmbDictation->setFocus();
-            QTest::keyClick(h->windowHandle(), Qt::Key_Escape);
+            STEP(click(h->cmbDictation));
+            QCOMPARE(QApplication::focusWidget(), h->cmbDictation);
+            STEP(press(Qt::Key_Escape));
             break;
         case QuitBy::CloseBox: h->windowHandle()->close(); break;
         case QuitBy::ApplicationQuit: {
@@ -328,7 +477,7 @@ private slots:
             QVERIFY(h->Timer1->isActive());
             QVERIFY(h->Timer2->isActive());
             QVERIFY(h->optionsOpen);
-            h->Command3->click();
+            STEP(click(h->Command3));
             QCOMPARE(int(h.boxes.size()), 2);
         }
     }
@@ -344,59 +493,56 @@ private slots:
     }
     void quitQuestionHasNoCancelAnswer() {
         QFETCH(QList<Attempt>, attempts);
-        study::SetFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
+        const FatalFails fatalFails;
         study::frmTWLF w(std::make_unique<FakeSpeech>());
         w.Form_Load();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        STEP(showActive(&w));
 
         int asked = 0;
         bool openAfterAttempt = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+        bool keysInTheBox = true;
+        BoxAnswer answer([&](QMessageBox* box) {
             ++asked;
-            QVERIFY(QTest::qWaitForWindowExposed(box));
             for (const Attempt attempt : attempts) {
                 switch (attempt) {
-                case Attempt::Esc: QTest::keyClick(box->windowHandle(), Qt::Key_Escape); break;
+                case Attempt::Esc: keysInTheBox &= pressIn(box, Qt::Key_Escape); break;
                 case Attempt::CloseBox: box->windowHandle()->close(); break;
                 }
             }
             openAfterAttempt = box->isVisible() && QApplication::activeModalWidget() == box;
-            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            keysInTheBox &= pressIn(box, Qt::Key_Return);
         });
-        w.Command3->click();
+        STEP(click(w.Command3));
+        QVERIFY(answer.answered());
+        QVERIFY(keysInTheBox);
         QCOMPARE(asked, 1);
         QVERIFY(openAfterAttempt);
+        QVERIFY(!answer.leftOpen());
         QVERIFY(!w.isVisible());  // Enter: Yes
 
         // OK only: Esc answers it.
         study::frmTWLF other(std::make_unique<FakeSpeech>());
         other.Form_Load();
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        STEP(showActive(&other));
         bool closedByEsc = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        BoxAnswer ok([&](QMessageBox* box) {
+            keysInTheBox &= pressIn(box, Qt::Key_Escape);
             closedByEsc = !box->isVisible();
         });
-        other.txtSearch->setText(QStringLiteral("zz top"));
-        other.cmdSea->click();
+        STEP(::search(&other, QStringLiteral("zz top")));
+        QVERIFY(ok.answered());
+        QVERIFY(keysInTheBox);
         QVERIFY(closedByEsc);
-        study::SetFatalHandler({});
+        QVERIFY(!ok.leftOpen());
     }
 
     // The real boxes: the quit question with Yes as its default, and the
     // not-found message with OK only, both with the critical icon.
     void realMessageBoxes() {
-        study::SetFatalHandler([](const QString& m) { QFAIL(qPrintable(m)); });
+        const FatalFails fatalFails;
         study::frmTWLF w(std::make_unique<FakeSpeech>());
         w.Form_Load();
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        STEP(showActive(&w));
 
         struct Seen {
             QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -404,10 +550,9 @@ private slots:
             QList<QMessageBox::StandardButton> buttons;
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         } seen;
-        auto answerWith = [&](QMessageBox::StandardButton answer) {
-            QTimer::singleShot(0, this, [&, answer] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box) return;
+        // The learner clicks the button `answer` of the next box.
+        auto answerWith = [&seen](QMessageBox::StandardButton answer) {
+            return std::make_unique<BoxAnswer>([&seen, answer](QMessageBox* box) {
                 seen.icon = box->icon();
                 seen.title = box->windowTitle();
                 seen.text = box->text();
@@ -416,30 +561,38 @@ private slots:
                 std::sort(seen.buttons.begin(), seen.buttons.end());
                 seen.defaultButton =
                     box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-                box->button(answer)->click();
+                if (QAbstractButton* button = box->button(answer)) click(button);
             });
         };
 
-        answerWith(QMessageBox::No);
-        w.Command3->click();
+        auto no = answerWith(QMessageBox::No);
+        STEP(click(w.Command3));
+        QVERIFY(no->answered());
+        QVERIFY(!no->leftOpen());
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QStringLiteral("Tarnwick Wordloft"));
         QCOMPARE(seen.text, QStringLiteral("Do you really want to quit?"));
         QCOMPARE(seen.buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
         QCOMPARE(seen.defaultButton, QMessageBox::Yes);
         QVERIFY(w.isVisible());
+        // The window manager hands the focus back to the window the box
+        // belonged to; the offscreen platform has none.
+        STEP(showActive(&w));
 
-        answerWith(QMessageBox::Ok);
-        w.txtSearch->setText(QStringLiteral("zz top"));
-        w.cmdSea->click();
+        auto ok = answerWith(QMessageBox::Ok);
+        STEP(::search(&w, QStringLiteral("zz top"), Start::SearchButton));
+        QVERIFY(ok->answered());
+        QVERIFY(!ok->leftOpen());
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.text, QStringLiteral("Sorry 'zz top' is not found in Tarnwick Wordloft"));
         QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        STEP(showActive(&w));
 
-        answerWith(QMessageBox::Yes);
-        w.Command3->click();
+        auto yes = answerWith(QMessageBox::Yes);
+        STEP(click(w.Command3));
+        QVERIFY(yes->answered());
+        QVERIFY(!yes->leftOpen());
         QVERIFY(!w.isVisible());
-        study::SetFatalHandler({});
     }
 };
 

@@ -50,7 +50,7 @@ private slots:
         Harness h;
         QStringList callsWhenBackdropShown;
         QObject::connect(h.w.get(), &study::frmTWLF::backdropRequested,
-                         [&] { callsWhenBackdropShown = h.speech->Calls(); });
+                         [&] { callsWhenBackdropShown = h.speech->calls(); });
         h->txtSearch->setText(QStringLiteral("left over"));
         QCOMPARE(h->recordPos, qint16(0));
         h->Form_Load();
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(h->Label9->text(), QStringLiteral("1 to 40"));
         QCOMPARE(h->Text1->text(), words[0].word);
         QCOMPARE(h->Text2->toPlainText(), words[0].meaning);
-        QCOMPARE(h.speech->Calls(),
+        QCOMPARE(h.speech->calls(),
                  (QStringList{QStringLiteral("Speed:150"), QStringLiteral("StopSpeaking"),
                               QStringLiteral("Speak:") + words[0].word + QLatin1Char(',') + words[0].meaning}));
         QCOMPARE(h->firstID, qint16(1));
@@ -141,17 +141,17 @@ private slots:
         h->Form_Load();
 
         for (const QChar step : steps) {
-            h.speech->ClearCalls();
+            h.speech->clearCalls();
             press(h.w.get(), QString(step));
             // Every step stops what is being spoken, then speaks the word
             // it shows, even when that is the same word again.
-            QCOMPARE(h.speech->Calls().size(), 2);
-            QCOMPARE(h.speech->Calls().first(), QStringLiteral("StopSpeaking"));
+            QCOMPARE(h.speech->calls().size(), 2);
+            QCOMPARE(h.speech->calls().first(), QStringLiteral("StopSpeaking"));
         }
         QCOMPARE(h->Label9->text(), label);
         QCOMPARE(h->Text1->text(), QStringLiteral("w%1").arg(shownId));
         QCOMPARE(h->Text3->toPlainText(), QStringLiteral("Sentence %1.").arg(shownId));
-        QCOMPARE(h.speech->LastCall(), QStringLiteral("Speak:w%1,meaning %1").arg(shownId));
+        QCOMPARE(h.speech->lastCall(), QStringLiteral("Speak:w%1,meaning %1").arg(shownId));
         QCOMPARE(h->Label9->text(), QStringLiteral("%1 to %2").arg(h->recordPos).arg(rows));
         QVERIFY(h.fatals.isEmpty());
     }
@@ -188,13 +188,13 @@ private slots:
         QCOMPARE(h->rsWords->RecordCount(), 0);
         QCOMPARE(h->Label9->text(), QStringLiteral("1 to 2"));  // RunQuery stopped before textUpdate
 
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
         press(h.w.get(), steps);
         QCOMPARE(h->Label9->text(), label);
         QCOMPARE(h->Text1->text(), QStringLiteral("abate"));
         QCOMPARE(h->Text2->toPlainText(), QStringLiteral("lessen"));
         QCOMPARE(h.speakCalls(), QStringList());
-        QCOMPARE(h.speech->CallsOf(QStringLiteral("StopSpeaking")).size(), steps.size());
+        QCOMPARE(h.speech->callsOf(QStringLiteral("StopSpeaking")).size(), steps.size());
         QVERIFY(h.fatals.isEmpty());
     }
 
@@ -219,12 +219,12 @@ private slots:
         QVERIFY(db.error().isEmpty());
         Harness h(db.path());
         h->Form_Load();
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
         h->cmdNext->click();
         QCOMPARE(h->Text1->text(), QStringLiteral("brisk"));
         QCOMPARE(h->Text2->toPlainText(), meaning.value_or(QString()));
         QCOMPARE(h->Text3->toPlainText(), sentence.value_or(QString()));
-        QCOMPARE(h.speech->Calls(), (QStringList{QStringLiteral("StopSpeaking"), QStringLiteral("Speak:") + spoken}));
+        QCOMPARE(h.speech->calls(), (QStringList{QStringLiteral("StopSpeaking"), QStringLiteral("Speak:") + spoken}));
     }
 
     void textUpdateFailures() {
@@ -237,28 +237,28 @@ private slots:
         // A Null word: the label is written, nothing new is shown or spoken.
         h->recordPos = 2;
         h->rsWords->MoveNext();
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
         QVERIFY_THROWS_EXCEPTION(store::StoreError, h->textUpdate());
         QCOMPARE(h->Label9->text(), QStringLiteral("2 to 2"));
         QCOMPARE(h->Text1->text(), QStringLiteral("abate"));
         QCOMPARE(h->Text2->toPlainText(), QStringLiteral("lessen"));
-        QCOMPARE(h.speech->Calls(), QStringList{QStringLiteral("StopSpeaking")});
+        QCOMPARE(h.speech->calls(), QStringList{QStringLiteral("StopSpeaking")});
 
         // A closed record set: only the speech stops.
         h->rsWords->Close();
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
         QVERIFY_THROWS_EXCEPTION(store::StoreError, h->textUpdate());
         QCOMPARE(h->Label9->text(), QStringLiteral("2 to 2"));
-        QCOMPARE(h.speech->Calls(), QStringList{QStringLiteral("StopSpeaking")});
+        QCOMPARE(h.speech->calls(), QStringList{QStringLiteral("StopSpeaking")});
 
         // Blanking the boxes leaves the label and the speech alone.
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
         h->textClean();
         QCOMPARE(h->Text1->text(), QString());
         QCOMPARE(h->Text2->toPlainText(), QString());
         QCOMPARE(h->Text3->toPlainText(), QString());
         QCOMPARE(h->Label9->text(), QStringLiteral("2 to 2"));
-        QCOMPARE(h.speech->Calls(), QStringList());
+        QCOMPARE(h.speech->calls(), QStringList());
     }
 
     // After the selection was closed (as a search leaves it), every step
@@ -285,7 +285,7 @@ private slots:
         h->rsWords->Close();
         h->Label9->hide();
         h->txtSearch->setText(QStringLiteral("abc"));
-        h.speech->ClearCalls();
+        h.speech->clearCalls();
 
         press(h.w.get(), step);
         const auto& expected = words[size_t(position - 1)];
@@ -300,14 +300,14 @@ private slots:
         QCOMPARE(speaks.size(), 2);
         QCOMPARE(speaks.first(), QStringLiteral("Speak:") + words[0].word + QLatin1Char(',') + words[0].meaning);
         QCOMPARE(speaks.last(), QStringLiteral("Speak:") + expected.word + QLatin1Char(',') + expected.meaning);
-        QCOMPARE(h.speech->LastCall(), speaks.last());
+        QCOMPARE(h.speech->lastCall(), speaks.last());
     }
 
     void speechUnavailableIsToldOnceWithoutBlocking() {
         Harness first;
         Harness second;
-        first.speech->EmitUnavailable(QStringLiteral("no audio device"));
-        second.speech->EmitUnavailable(QStringLiteral("no audio device"));
+        first.speech->emitUnavailable(QStringLiteral("no audio device"));
+        second.speech->emitUnavailable(QStringLiteral("no audio device"));
         forms::notifySpeechUnavailable(QStringLiteral("again"));
         int notices = 0;
         for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -23,21 +23,21 @@ public:
     }
 
     // Every call so far, oldest first.
-    const QStringList& Calls() const { return calls_; }
-    // Only the calls of one operation, e.g. CallsOf("Speak") gives the
+    const QStringList& calls() const { return calls_; }
+    // Only the calls of one operation, e.g. callsOf("Speak") gives the
     // "Speak:..." entries.
-    QStringList CallsOf(const QString& operation) const {
+    QStringList callsOf(const QString& operation) const {
         QStringList result;
         for (const QString& call : calls_) {
             if (call == operation || call.startsWith(operation + QLatin1Char(':'))) result.append(call);
         }
         return result;
     }
-    QString LastCall() const { return calls_.isEmpty() ? QString() : calls_.last(); }
-    void ClearCalls() { calls_.clear(); }
+    QString lastCall() const { return calls_.isEmpty() ? QString() : calls_.last(); }
+    void clearCalls() { calls_.clear(); }
 
     // Lets a test play the engine that cannot be heard.
-    void EmitUnavailable(const QString& reason) { Q_EMIT unavailable(reason); }
+    void emitUnavailable(const QString& reason) { Q_EMIT unavailable(reason); }
 
 private:
     QStringList calls_;

@@ -12,7 +12,7 @@ inline const QString kEntry = QStringLiteral("ubiquitous,present everywhere");
 
 // Tens of seconds of speech: many times what a pipe and the device buffer
 // hold together, so a cut-off utterance is clearly shorter than a whole one.
-inline QString LongText() {
+inline QString longText() {
     QStringList parts;
     for (int i = 0; i < 5; ++i)
         parts << QStringLiteral("The quick brown fox jumps over the lazy dog while the learner "

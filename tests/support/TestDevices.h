@@ -22,13 +22,13 @@ public:
     static constexpr int kCaptures = 64;
 
     // Empty on success, otherwise what went wrong.
-    QString Set() {
+    QString set() {
         if (!dir_.isValid()) return QStringLiteral("no temporary folder");
         pipePath_ = dir_.filePath(QStringLiteral("capture.pipe"));
         if (::mkfifo(QFile::encodeName(pipePath_).constData(), 0600) != 0) return QStringLiteral("no pipe");
-        QString config = Device(QStringLiteral("tarnwick_pipe"), pipePath_);
+        QString config = device(QStringLiteral("tarnwick_pipe"), pipePath_);
         for (int i = 0; i < kCaptures; ++i)
-            config += Device(QStringLiteral("tarnwick_capture%1").arg(i), CapturePath(i));
+            config += device(QStringLiteral("tarnwick_capture%1").arg(i), capturePath(i));
         QFile rc(dir_.filePath(QStringLiteral("asoundrc")));
         if (!rc.open(QIODevice::WriteOnly | QIODevice::Text) || rc.write(config.toUtf8()) < 0)
             return QStringLiteral("no configuration file");
@@ -38,22 +38,22 @@ public:
     }
 
     // A capture device nothing has been written to yet.
-    QByteArray NextCapture() {
+    QByteArray nextCapture() {
         current_ = next_++ % kCaptures;
-        QFile::remove(CapturePath(current_));
+        QFile::remove(capturePath(current_));
         return QStringLiteral("tarnwick_capture%1").arg(current_).toLatin1();
     }
     // The file of the capture device last handed out.
-    QString CapturePath() const { return CapturePath(current_); }
-    QString PipePath() const { return pipePath_; }
-    QString FilePath(const QString& name) const { return dir_.filePath(name); }
+    QString capturePath() const { return capturePath(current_); }
+    QString pipePath() const { return pipePath_; }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
 
 private:
-    static QString Device(const QString& name, const QString& file) {
+    static QString device(const QString& name, const QString& file) {
         return QStringLiteral("pcm.%1 {\n  type file\n  slave.pcm \"null\"\n  file \"%2\"\n  format \"raw\"\n}\n")
             .arg(name, file);
     }
-    QString CapturePath(int i) const { return dir_.filePath(QStringLiteral("capture%1.raw").arg(i)); }
+    QString capturePath(int i) const { return dir_.filePath(QStringLiteral("capture%1.raw").arg(i)); }
 
     QTemporaryDir dir_;
     QString pipePath_;
