@@ -110,7 +110,7 @@ std::string letters(const std::string& text) {
 
 void checkPieces(const std::string& text) {
     std::string joined;
-    for (const Synthesizer::Piece& piece : Synthesizer::Pieces(text)) {
+    for (const Synthesizer::Piece& piece : Synthesizer::splitIntoPieces(text)) {
         if (piece.text.empty() || piece.text.size() > Synthesizer::kMaxPieceBytes)
             broken("a piece is empty or longer than the engine is given in one go");
         if (std::any_of(piece.text.begin(), piece.text.end(), [](char c) {
@@ -125,7 +125,7 @@ void checkPieces(const std::string& text) {
 }
 
 void checkSynthesis(const std::string& text, int rate) {
-    const Synthesizer::Status engine = Synthesizer::Start();
+    const Synthesizer::Status engine = Synthesizer::start();
     if (!engine.ready) broken("the engine does not start");
     // At most 20 s of sound: a sink that has heard enough stops the engine,
     // as a stop from the learner does.
@@ -136,7 +136,7 @@ void checkSynthesis(const std::string& text, int rate) {
         heard += count;
         return heard < enough;
     };
-    if (Synthesizer::Synthesize(text, rate, sink) == Synthesizer::Result::Failed) broken("the engine failed on a text");
+    if (Synthesizer::synthesize(text, rate, sink) == Synthesizer::Result::Failed) broken("the engine failed on a text");
 }
 
 }  // namespace
