@@ -7,11 +7,17 @@
 #   - a key on the splash until the study window is mapped, and until the
 #     X server has its first picture with the first word (its first paint);
 #   - the program's resident memory two seconds after that, and its speech
-#     helper's, each with its anonymous, file-backed and shared parts.
+#     helper's, each with its anonymous, file-backed and shared parts; next
+#     to it, from the same runs, the memory of the minimal window and of a
+#     reference window built from the study window's widget kinds with a
+#     JPEG picture (bench/startup/reference_window.cpp), each two seconds
+#     after its first paint: the part of the program's memory that is Qt's
+#     floor, and the part that is its own.
 # Targets: the first within 1.2 x the minimal window, the second under
 # 40 ms, the program's memory at most 32 MB.
 #
-# Usage: bench/startup.sh [build folder]   (default: build; RUNS=7)
+# Usage: bench/startup.sh [build folder]   (default: build; RUNS=7;
+#        PROGRAM=path runs another build of the program, e.g. an earlier one)
 # Needs: xvfb, python3, g++, pkg-config, qt6-base-dev (all set up by
 # tools/dev.sh). Speech goes to a silent ALSA device defined for the run, so
 # the engine starts as it would with a sound card.
@@ -21,7 +27,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-7}
-program=$build/bin/wordloft
+program=${PROGRAM:-$build/bin/wordloft}
 
 [[ -x $program ]] || { echo "startup.sh: $program not found; build the program first" >&2; exit 2; }
 
@@ -31,6 +37,12 @@ if [[ ! -x $minimal || $here/startup/minimal_window.cpp -nt $minimal ]]; then
   mkdir -p "$(dirname "$minimal")"
   # shellcheck disable=SC2046
   g++ -std=c++20 -O2 -fPIC "$here/startup/minimal_window.cpp" -o "$minimal" $(pkg-config --cflags --libs Qt6Widgets)
+fi
+reference=$build/bench-startup/reference_window
+if [[ ! -x $reference || $here/startup/reference_window.cpp -nt $reference ]]; then
+  mkdir -p "$(dirname "$reference")"
+  # shellcheck disable=SC2046
+  g++ -std=c++20 -O2 -fPIC "$here/startup/reference_window.cpp" -o "$reference" $(pkg-config --cflags --libs Qt6Widgets)
 fi
 
 # A private X server on the first free display number.
@@ -65,4 +77,5 @@ pcm.!default { type null }
 EOF
 
 HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime DISPLAY=:$display QT_QPA_PLATFORM=xcb \
-  python3 "$here/startup/measure.py" --program "$program" --minimal "$minimal" --runs "$runs"
+  python3 "$here/startup/measure.py" --program "$program" --minimal "$minimal" --runs "$runs" \
+    --reference "$reference" --picture "$root/resources/about.jpg"

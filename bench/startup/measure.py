@@ -22,11 +22,17 @@ notifications on the root window and the DAMAGE extension (no polling):
     proportional share (Pss) that counts shared pages once over all the
     processes that map them.
 In the same runs it starts a minimal Qt window, for the launch figures to be
-compared with: until it is mapped and until its first picture.
+compared with: until it is mapped and until its first picture; and, for the
+memory, samples it and a reference window (the study window's widget kinds
+and a JPEG picture, in the platform's font) two seconds after their first
+pictures, as the program is sampled: what the program holds beyond the
+reference window is its own, what the reference holds beyond the minimal
+window is the cost of those widgets in Qt.
 
 Standard library only: Xlib, XTEST and Xdamage are reached through ctypes.
 
-Usage: measure.py --program PATH --minimal PATH [--runs N]
+Usage: measure.py --program PATH --minimal PATH [--reference PATH --picture JPEG]
+                  [--runs N]
 (DISPLAY must name the X server to use.)
 """
 
@@ -266,6 +272,21 @@ def run_minimal(screen, minimal):
     return to_map, to_paint
 
 
+def memory_of(screen, command):
+    """The resident memory of `command` two seconds after its first
+    window's first picture, as the program's is taken."""
+    process, to_map, to_paint = launch_to_paint(screen, command)
+    try:
+        if to_map is None or to_paint is None:
+            raise RuntimeError("%s was never mapped and painted" % command[0])
+        time.sleep(2.0)
+        if process.poll() is not None:
+            raise RuntimeError("%s ended by itself" % command[0])
+        return memory_mib(process.pid)
+    finally:
+        stop(process)
+
+
 def summary(values, unit):
     return "%7.1f %s  (min %.1f, max %.1f)" % (statistics.median(values), unit, min(values), max(values))
 
@@ -274,6 +295,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--minimal", required=True)
+    parser.add_argument("--reference", help="the reference window for the memory figures")
+    parser.add_argument("--picture", default="", help="the JPEG picture the reference window shows")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--settle", type=float, default=0.5,
                         help="seconds between the splash's mapping and the key")
@@ -285,11 +308,14 @@ def main():
     run_program(screen, args.program, args.settle)
 
     minimal, minimal_paint, splash, splash_paint, study, painted = [], [], [], [], [], []
-    memory, helper_memory = [], []
+    memory, helper_memory, minimal_memory, reference_memory = [], [], [], []
     for _ in range(args.runs):
         to_map, to_paint = run_minimal(screen, args.minimal)
         minimal.append(to_map)
         minimal_paint.append(to_paint)
+        minimal_memory.append(memory_of(screen, [args.minimal]))
+        if args.reference:
+            reference_memory.append(memory_of(screen, [args.reference, args.picture]))
         to_splash, to_splash_paint, to_study, to_painted, rss, helper_rss = run_program(screen, args.program,
                                                                                       args.settle)
         splash.append(to_splash)
@@ -324,6 +350,18 @@ def main():
               % tuple(median([m[k] for m in samples]) for k in ("RssAnon", "RssFile", "RssShmem", "Pss")))
     report("resident memory 2 s later", memory)
     print("    target at most 32 MB: %s" % verdict(median([m["VmRSS"] for m in memory]) * 1.048576 <= 32.0))
+    report("minimal Qt window's, same runs", minimal_memory)
+    rss = lambda samples: median([m["VmRSS"] for m in samples])
+    if reference_memory:
+        report("reference window's, same runs", reference_memory)
+        # Per run, then the median: each pair sampled under the same load.
+        own = [p["VmRSS"] - r["VmRSS"] for p, r in zip(memory, reference_memory)]
+        print("    the program above the reference window %+.1f MiB (ratio %.2f); the reference above the"
+              " minimal window %+.1f MiB" % (median(own), rss(memory) / rss(reference_memory),
+                                             rss(reference_memory) - rss(minimal_memory)))
+    print("    the program above the minimal window %+.1f MiB (ratio %.2f)"
+          % (median([p["VmRSS"] - m["VmRSS"] for p, m in zip(memory, minimal_memory)]),
+             rss(memory) / rss(minimal_memory)))
     if helper_memory:
         report("speech helper's resident memory", helper_memory)
     else:

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <QSet>
 #include <QWidget>
 #include <QtMath>
 
@@ -46,13 +47,18 @@ QFont font(const QString& designed, double points, bool bold) {
     return f;
 }
 
-void loadDesignedFaces() {
-    for (const char* face : {"Times New Roman", "Arial", "Verdana"}) {
-        for (const bool bold : {false, true}) {
-            const QFontMetrics metrics(font(QString::fromLatin1(face), 12, bold));
-            (void)metrics.horizontalAdvance(QStringLiteral("Wordloft 0.7.1"));
-        }
-    }
+void loadDesignedFaces(const Window& window, std::span<const Control> controls) {
+    QSet<std::pair<QString, bool>> opened;
+    const auto open = [&opened](const char* face, bool bold) {
+        if (!face) return;
+        const std::pair<QString, bool> key{fontFamily(QString::fromLatin1(face)), bold};
+        if (opened.contains(key)) return;
+        opened.insert(key);
+        const QFontMetrics metrics(font(QString::fromLatin1(face), 12, bold));
+        (void)metrics.horizontalAdvance(QStringLiteral("Wordloft 0.7.1"));
+    };
+    open(window.face, window.bold);
+    for (const Control& c : controls) open(c.face, c.bold);
 }
 
 }  // namespace forms

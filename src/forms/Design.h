@@ -73,9 +73,13 @@ QString fontFamily(const QString& designed);
 // pixel size so that text and the twips-based geometry scale together.
 int fontPixels(double points);
 QFont font(const QString& designed, double points, bool bold = false);
-// Looks up and opens the faces that stand in for the designed ones, so that
-// the first window to use them does not wait for the font database.
-void loadDesignedFaces();
+// Looks up and opens the faces that stand in for the ones a window's design
+// uses, so that its first show does not wait for the font database. Only
+// those: every face opened stays mapped, and its pages resident, for as long
+// as the program runs.
+struct Window;
+struct Control;
+void loadDesignedFaces(const Window& window, std::span<const Control> controls);
 
 // ---------------------------------------------------------------- rows
 

@@ -7,6 +7,7 @@
 #include "forms/Fatal.h"
 #include "shell/WindowSystem.h"
 #include "store/Connection.h"
+#include "study/frmTWLFDesign.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -91,12 +92,14 @@ void Forms::wire(study::frmTWLF* studyWindow) {
 }
 
 // While the learner looks at the splash, the program is idle. The study
-// window's first show then has less to do: the faces of its design are
-// looked up and opened, and the word store's database driver is loaded.
+// window's first show then has less to do: the faces its design uses (and
+// only those) are looked up and opened, and the word store's database
+// driver is loaded.
 // Nothing is shown and no window is made.
 void Forms::warmUp() {
     if (!study_) {
-        forms::loadDesignedFaces();
+        const auto& design = study::design_frmTWLF::form();
+        forms::loadDesignedFaces(*design.window, design.controls);
         store::warmUpDriver();
     }
     Q_EMIT warmedUp();
