@@ -82,7 +82,7 @@ public:
     RegResult closeKey(RegKey key) override;
 
     int openHandleCount() const { return static_cast<int>(open_.size()); }
-    QByteArrayList Log() const { return log_; }  // "open ...", "query ...", "close ..."
+    QByteArrayList log() const { return log_; }  // "open ...", "query ...", "close ..."
 
 private:
     struct Value {

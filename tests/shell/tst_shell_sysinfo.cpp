@@ -143,7 +143,7 @@ void TestSysInfo::getKeyValue() {
     QCOMPARE(keyPath, QString::fromLatin1(kMsinfo));
     QCOMPARE(valueName, QStringLiteral("PATH"));
     // Opened with options 0 and read and write rights, and never left open.
-    QCOMPARE(rig.registry->Log().value(0), "open " + kMsinfo + " options 0 access 0x2003F");
+    QCOMPARE(rig.registry->log().value(0), "open " + kMsinfo + " options 0 access 0x2003F");
     QCOMPARE(rig.registry->openHandleCount(), 0);
 }
 
