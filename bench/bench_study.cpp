@@ -58,17 +58,24 @@ private:
     std::unique_ptr<speech::Speech> inner_;
 };
 
-void nextWordClick(benchmark::State& state, std::unique_ptr<speech::Speech> (*create)(QObject*)) {
-    auto counting = std::make_unique<CountingSpeech>(create(nullptr));
-    CountingSpeech* speech = counting.get();
-    study::frmTWLF window(std::move(counting));
+// Loads and shows the study window; when it cannot load, the run is skipped
+// with the reason and false comes back.
+bool loadAndShow(benchmark::State& state, study::frmTWLF& window) {
     try {
         window.Form_Load();
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return false;
     }
     window.show();
+    return true;
+}
+
+void nextWordClick(benchmark::State& state, std::unique_ptr<speech::Speech> (*create)(QObject*)) {
+    auto counting = std::make_unique<CountingSpeech>(create(nullptr));
+    CountingSpeech* speech = counting.get();
+    study::frmTWLF window(std::move(counting));
+    if (!loadAndShow(state, window)) return;
     QCoreApplication::processEvents();
 
     long clicks = 0;
@@ -111,13 +118,7 @@ void paintedClick(benchmark::State& state, qsizetype meaningLength, bool blank) 
     }
     study::frmTWLF window(speech::createSilentSpeech(nullptr));
     window.setDataFolder(dir.path());
-    try {
-        window.Form_Load();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    window.show();
+    if (!loadAndShow(state, window)) return;
     QCoreApplication::processEvents();
     bool forward = true;
     for (auto _ : state) {
@@ -151,13 +152,7 @@ void BM_NextWordClickToFirstSample(benchmark::State& state) {
     study::frmTWLF window(speech::createSpeech());
     QObject::connect(&link, &speech::detail::HelperLink::firstSamples, &window,
                      [&firstAt](quint64, qint64 ns) { firstAt = ns; });
-    try {
-        window.Form_Load();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    window.show();
+    if (!loadAndShow(state, window)) return;
     const auto await = [&firstAt] {
         QElapsedTimer timer;
         timer.start();
@@ -221,13 +216,7 @@ void BM_NextWordClickUntilPainted(benchmark::State& state) {
         return;
     }
     study::frmTWLF window(speech::createSilentSpeech(nullptr));
-    try {
-        window.Form_Load();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    window.show();
+    if (!loadAndShow(state, window)) return;
     QElapsedTimer waited;
     waited.start();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 10000)
@@ -264,13 +253,7 @@ void BM_AutoScrollFirstSteps(benchmark::State& state) {
     constexpr int kSteps = 3;
     for (auto _ : state) {
         study::frmTWLF window(speech::createSilentSpeech(nullptr));
-        try {
-            window.Form_Load();
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        window.show();
+        if (!loadAndShow(state, window)) return;
         QCoreApplication::processEvents();
         window.cmbOM->setCurrentIndex(1);  // "Auto Scroll"
         emit window.cmbOM->activated(1);
